@@ -1,0 +1,57 @@
+#pragma once
+// The program's settings: eight switches, seven numbers and the folder list, read from and
+// written to the settings store under one key.
+
+#include "FolderList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TSettingsStore;
+
+class TViewerOptions {
+public:
+    // Settings with their defaults; the store is where LoadFromRegistry and SaveToRegistry go
+    // (the platform's own when none is given).
+    explicit TViewerOptions(std::shared_ptr<TSettingsStore> store = nullptr);
+    ~TViewerOptions();
+
+    bool Transparency = true;
+    bool StickyViewer = true;
+    bool StickAtTop = true;
+    bool StickAtLeft = true;
+    bool StickAtRight = true;
+    bool StickAtBottom = true;
+    bool RandomImages = true;
+    bool RecurseDirectories = true;
+    std::int32_t StickAt = 20;              // snap distance, pixels
+    std::int32_t TimerDelay = 10000;        // slide interval, milliseconds; 0 = no slide show
+    std::int32_t TransparencyValue = 154;   // alpha, 0..255
+    std::int32_t ViewerHeight = 255;        // maximum box, pixels
+    std::int32_t ViewerWidth = 340;
+    std::int32_t ViewerTop = 0;             // window position saved at Exit, screen pixels
+    std::int32_t ViewerLeft = 0;
+    TFolderList Directories;
+
+    // Adds the path at its sorted place and returns the index; -1 when already listed.
+    int AddDirectory(const std::string& path);
+    // Reads the settings key into the fields. Throws ERegistryException on a value of the
+    // wrong type (fields read before it keep their new values).
+    void LoadFromRegistry();
+    // Replaces the settings key by the fields. Throws ERegistryException when a value cannot
+    // be written.
+    void SaveToRegistry();
+    // TimerDelay := seconds * 1000 when seconds > 0, else 0.
+    void SetTimerDelaySeconds(std::int32_t seconds);
+
+    TSettingsStore& Store() const { return *Store_; }
+
+private:
+    std::shared_ptr<TSettingsStore> Store_;
+};
+
+// The settings key below HKEY_CURRENT_USER.
+extern const char* const OptionsKey;
+// The product's name, shared by the settings key and the about box.
+extern const char* const ProductName;

@@ -1,0 +1,48 @@
+#pragma once
+// The file-system operations the picture catalogue relies on. One implementation per platform,
+// chosen by the build; tests may wrap the native one to inject failures.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+#else
+inline constexpr char PathDelim = '/';
+#endif
+
+// Identifies a folder on its volume, so a walk can tell it has been somewhere before.
+struct TFolderId {
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+    bool operator==(const TFolderId& o) const { return Device == o.Device && Index == o.Index; }
+    bool operator<(const TFolderId& o) const {
+        return Device != o.Device ? Device < o.Device : Index < o.Index;
+    }
+};
+
+class TFileSystem {
+public:
+    virtual ~TFileSystem() = default;
+
+    // True when the path exists and is a folder (links followed). False for a file, a missing
+    // path or the empty string.
+    virtual bool FolderExists(const std::string& path) const = 0;
+    // Checks that the folder can be entered and listed and returns its identity. Throws
+    // EInOutError with the nearest code (2 missing, 3 not a folder, 4 too many open files,
+    // 5 no permission, else the system's own code).
+    virtual TFolderId EnterFolder(const std::string& path) const = 0;
+    // Calls onName, in the file system's order, for each entry of the folder that is not a
+    // folder and whose name ends in ".jpg" in any letter case. Hidden files are included.
+    // A folder that cannot be listed yields nothing.
+    virtual void EnumeratePictures(const std::string& folder,
+                                   const std::function<void(const std::string&)>& onName) const = 0;
+    // Calls onName for each subfolder (links followed) that is neither hidden nor a system
+    // folder, "." and ".." left out. A folder that cannot be listed yields nothing.
+    virtual void EnumerateSubfolders(const std::string& folder,
+                                     const std::function<void(const std::string&)>& onName) const = 0;
+
+    // The file system of this platform.
+    static const TFileSystem& Native();
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The picture the viewer shows: a built-in bitmap or a JPEG file. Loading reads the file and
+// its header only; the pixels are decoded when the picture is first drawn, at the smallest
+// scale that covers the drawn size, and kept for repaints.
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include <memory>
+#include <string>
+
+class QPainter;
+class TJpegPicture;
+
+class TPicture {
+public:
+    TPicture();
+    ~TPicture();
+
+    // Loads a picture file, chosen by its extension ("jpg", "jpeg"). On failure the picture is
+    // unchanged and one of these is thrown: EInvalidGraphic for another extension, EFOpenError
+    // when the file cannot be opened, EJpegError when its header cannot be read.
+    void LoadFromFile(const std::string& path);
+    // Shows a bitmap (the placeholder).
+    void Assign(const QImage& bitmap);
+
+    // Size in pixels as shown (upright, after the photo's orientation is applied).
+    int Width() const;
+    int Height() const;
+    bool Empty() const { return Width() == 0 || Height() == 0; }
+
+    // Draws the picture stretched into target with its proportions kept and centred;
+    // devicePixelRatio says how many device pixels a target pixel has. A data error found
+    // while decoding throws EJpegError once for this picture; later draws show what decoded.
+    void Draw(QPainter& painter, const QRectF& target, qreal devicePixelRatio);
+
+    // The pixels at a size of device pixels, as Draw would use them (for tests and the benchmark).
+    QImage Pixels(QSize size);
+
+private:
+    QImage Bitmap_;
+    std::unique_ptr<TJpegPicture> Jpeg_;
+};

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what Glimmora needs to build, run and test on Debian 12 or Ubuntu.
+# Usage: scripts/install-deps.sh [build|test]   (default: test, which is a superset)
+set -euo pipefail
+
+what=${1:-test}
+
+build_pkgs=(
+  cmake g++ make pkg-config ninja-build
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libjpeg62-turbo-dev
+)
+test_pkgs=(
+  libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
+  xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
+  imagemagick dbus fonts-dejavu-core
+)
+
+pkgs=("${build_pkgs[@]}")
+[ "$what" = test ] && pkgs+=("${test_pkgs[@]}")
+
+# Ubuntu names the libjpeg-turbo headers differently.
+if ! apt-cache show libjpeg62-turbo-dev >/dev/null 2>&1; then
+  pkgs=("${pkgs[@]/libjpeg62-turbo-dev/libjpeg-turbo8-dev}")
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

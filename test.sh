@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Glimmora with every test and runs the whole suite:
+# unit and widget tests, then the end-to-end tests on a headless desktop.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh test
+cmake --preset test >/dev/null
+cmake --build --preset test
+ctest --preset test "$@"
