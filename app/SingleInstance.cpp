@@ -1,0 +1,51 @@
+#include "SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalSocket>
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 2000;
+
+} // namespace
+
+TSingleInstance::TSingleInstance(const QString& key, QObject* parent) : QObject(parent)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    Name_ = QStringLiteral("glimmora-") + QString::fromLatin1(hash);
+    Lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(Name_ + QStringLiteral(".lock")));
+    connect(&Server_, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
+}
+
+bool TSingleInstance::Claim()
+{
+    // The lock decides who runs (a copy that died leaves a stale lock, which QLockFile
+    // recognises); the socket only carries the request to show.
+    if (Lock_->tryLock(0)) {
+        QLocalServer::removeServer(Name_);
+        Server_.setSocketOptions(QLocalServer::UserAccessOption);
+        Server_.listen(Name_);
+        return true;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(Name_);
+    if (socket.waitForConnected(ConnectTimeoutMs)) {
+        socket.write("show\n");
+        socket.waitForBytesWritten(ConnectTimeoutMs);
+        socket.disconnectFromServer();
+    }
+    return false;
+}
+
+void TSingleInstance::Accept()
+{
+    while (QLocalSocket* socket = Server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->readAll().contains("show"))
+                emit ShowRequested();
+        });
+    }
+}

@@ -1,0 +1,6 @@
+#include "TrayHost.h"
+
+bool TrayReportsOnlyActivation()
+{
+    return false;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Window-manager hints that Qt's window flags do not carry.
+
+class QWidget;
+
+// Keeps the top-level window out of the task bar and the pager. Call before every show: the
+// window manager may forget the hints while the window is hidden.
+void KeepOffTaskbar(QWidget* window);

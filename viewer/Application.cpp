@@ -1,0 +1,79 @@
+#include "Application.h"
+
+#include "Trace.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The program file's name up to its first full stop, capitalised: "Glimmora".
+QString DefaultTitle()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    name = name.left(name.indexOf(QLatin1Char('.'))).toLower();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    Application = this;
+    Title = DefaultTitle();
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
+    }
+    return true;
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    ShowError(QString::fromLocal8Bit(e.what()));
+}
+
+void TApplication::ShowError(const QString& message)
+{
+    const QString caption = Title;
+    const QString text = ErrorText(message);
+    Trace("error", text);
+    if (ErrorBoxHook) {
+        ErrorBoxHook(caption, text);
+        return;
+    }
+    // Opened from the event loop, not from inside the handler that failed: a modal loop
+    // started in the middle of a paint or a drag would run on a half-finished state.
+    QMetaObject::invokeMethod(
+        this,
+        [caption, text] {
+            QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+            box.exec();
+        },
+        Qt::QueuedConnection);
+}
+
+QString TApplication::ErrorText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The application object: its title, and the one place where a failure that leaves an event
+// handler is caught and shown to the user.
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Captions the error boxes and fills the tray tip. Starts as the program file's name.
+    QString Title;
+
+    // Catches what an event handler throws, reports it and lets the loop go on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the failure in an error box captioned with the title, once the handler that
+    // failed has unwound. The box is modal; the slide show goes on behind it.
+    void ShowException(const std::exception& e);
+    void ShowError(const QString& message);
+
+    // The text shown for a message: a full stop is added when the last character sorts after ".".
+    static QString ErrorText(const QString& message);
+
+    // Tests replace the error box with this; it gets the caption and the text.
+    std::function<void(const QString&, const QString&)> ErrorBoxHook;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,130 @@
+#pragma once
+// The viewer: a borderless, always-on-top, translucent window showing one picture, fitted to
+// it, snapped to the work-area edges, with its tray icon and command menu. It owns the
+// settings and the picture catalogue.
+
+#include "Picture.h"
+#include "WorkArea.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class TFileSystem;
+class TSettingsStore;
+class TTimer;
+class TTrayIcon;
+class TViewerOptions;
+class TViewerPictures;
+
+class TViewer : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate: the settings are loaded from the store (the
+    // platform's own when none is given) and applied, the catalogue is rebuilt over the file
+    // system (the platform's own when none is given), the tray icon is added and the slide
+    // timer started. A failure is shown in an error box and the remaining steps are skipped.
+    explicit TViewer(std::shared_ptr<TSettingsStore> store = nullptr,
+                     const TFileSystem* fs = nullptr,
+                     std::function<TWorkArea()> workArea = ReadWorkArea);
+    ~TViewer() override;
+
+    std::unique_ptr<TViewerOptions> ViewerOptions;
+    std::unique_ptr<TViewerPictures> ViewerPictures;
+    TTimer* Timer1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* aShow = nullptr;
+    QAction* aOptions = nullptr;
+    QAction* aExit = nullptr;
+    QAction* aAbout = nullptr;
+
+    // Loads the file at path if one exists, fits the window to the picture within the maximum
+    // box, keeps it on the work-area edges it touched and names the file in the title and the
+    // tip. Throws when the file cannot be loaded or fitted; the window is then unchanged.
+    void ShowPicture(const std::string& path);
+
+    // The window's place and size in screen pixels, as the program last set them (the window
+    // manager's reports can lag behind). Every setter passes through SnapToWorkArea.
+    int Left() const { return Bounds_.x(); }
+    int Top() const { return Bounds_.y(); }
+    int Width() const { return Bounds_.width(); }
+    int Height() const { return Bounds_.height(); }
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetBounds(int left, int top, int width, int height);
+
+    // Whole-window translucency: on or off, and its alpha 0..255 (255 opaque).
+    bool AlphaBlend() const { return AlphaBlend_; }
+    void SetAlphaBlend(bool on);
+    int AlphaBlendValue() const { return AlphaBlendValue_; }
+    void SetAlphaBlendValue(int alpha);
+
+    // The work area as the window sees it; tests give their own.
+    TWorkArea WorkArea() const { return WorkArea_(); }
+
+    // Shows the window and brings it to the front (the tray icon, a second start).
+    void ShowViewer();
+
+    void aShowExecute();
+    void aShowUpdate();
+    void aOptionsExecute();
+    void aAboutExecute();
+    void aExitExecute();
+
+    // The tip as the tray shows it: the title, its middle elided when it is too long.
+    static QString TipFor(const QString& title);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs);
+    void CreateActions();
+    void ApplyOptions();
+    void FormShow();
+    void FormDestroy();
+    void SetTitle(const QString& title);
+
+    void Timer1Timer();
+    void FormKeyDown(int key);
+    void FormMouseWheelUp();
+    void FormMouseWheelDown();
+    void Step(std::string (TViewerPictures::*choose)());
+    void Image1MouseDown(QMouseEvent* event);
+
+    QImage DrawnPixels(QSize deviceSize);
+
+    std::function<TWorkArea()> WorkArea_;
+    TTrayIcon* TrayIcon_ = nullptr;
+    TPicture Picture_;
+    QImage Drawn_;          // the picture at its drawn size, fuchsia keyed out
+    int PictureSerial_ = 0; // tells a newly loaded picture from the one in Drawn_
+    int DrawnSerial_ = -1;
+    QRect Bounds_;
+    bool AlphaBlend_ = true;
+    int AlphaBlendValue_ = 154;
+    int WheelRemainder_ = 0;
+    bool Dragging_ = false;
+    QPoint DragStart_;  // the cursor where the drag began, screen pixels
+    QPoint DragOrigin_; // the window's top-left then
+};
+
+extern TViewer* Viewer;

@@ -1,0 +1,133 @@
+// The slide show's controls (timer, keys, wheel) and the mouse: dragging, double-click, menu.
+#include "Viewer.h"
+
+#include "Timer.h"
+#include "ViewerOptions.h"
+#include "ViewerPictures.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int WheelDelta = 120; // one notch
+
+} // namespace
+
+void TViewer::Timer1Timer()
+{
+    const std::string path = ViewerOptions->RandomImages ? ViewerPictures->RandomPicture()
+                                                         : ViewerPictures->NextPicture();
+    ShowPicture(path);
+}
+
+void TViewer::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event->key());
+}
+
+void TViewer::FormKeyDown(int key)
+{
+    // Every key, also one that changes nothing, makes the next slide a full interval away.
+    // A picture that fails to load leaves the slide show stopped until a step succeeds.
+    Timer1->SetEnabled(false);
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        ShowPicture(ViewerPictures->PreviousPicture());
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        ShowPicture(ViewerPictures->NextPicture());
+        break;
+    case Qt::Key_R:
+        ShowPicture(ViewerPictures->RandomPicture());
+        break;
+    default:
+        break;
+    }
+    if (Timer1->Interval() != 0)
+        Timer1->SetEnabled(true);
+}
+
+void TViewer::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    // Fine-grained wheels send parts of a notch; the remainder waits, with its sign, for the next.
+    WheelRemainder_ += event->angleDelta().y();
+    while (WheelRemainder_ >= WheelDelta) {
+        WheelRemainder_ -= WheelDelta;
+        FormMouseWheelUp();
+    }
+    while (WheelRemainder_ <= -WheelDelta) {
+        WheelRemainder_ += WheelDelta;
+        FormMouseWheelDown();
+    }
+}
+
+void TViewer::FormMouseWheelUp()
+{
+    Step(&TViewerPictures::PreviousPicture);
+}
+
+void TViewer::FormMouseWheelDown()
+{
+    Step(&TViewerPictures::NextPicture);
+}
+
+void TViewer::Step(std::string (TViewerPictures::*choose)())
+{
+    const std::string path = (ViewerPictures.get()->*choose)();
+    Timer1->SetEnabled(false);
+    ShowPicture(path);
+    if (Timer1->Interval() != 0)
+        Timer1->SetEnabled(true);
+}
+
+void TViewer::mousePressEvent(QMouseEvent* event)
+{
+    Image1MouseDown(event);
+}
+
+void TViewer::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        aOptionsExecute();
+    // The second press of a double-click can still start a drag.
+    Image1MouseDown(event);
+}
+
+void TViewer::Image1MouseDown(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    Dragging_ = true;
+    DragStart_ = event->globalPosition().toPoint();
+    DragOrigin_ = QPoint(Left(), Top());
+}
+
+void TViewer::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!Dragging_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Measured from where the drag began, not from where the window manager last reported
+    // the window: its reports can lag behind our moves.
+    const QPoint to = DragOrigin_ + (event->globalPosition().toPoint() - DragStart_);
+    SetBounds(to.x(), to.y(), Width(), Height());
+}
+
+void TViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Dragging_ = false;
+}
+
+void TViewer::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
+                                                                      : event->globalPos();
+    PopupMenu1->popup(at);
+}
