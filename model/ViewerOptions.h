@@ -8,13 +8,16 @@
 #include <memory>
 #include <string>
 
+class TFileSystem;
 class TSettingsStore;
 
 class TViewerOptions {
 public:
     // Settings with their defaults; the store is where LoadFromRegistry and SaveToRegistry go
-    // (the platform's own when none is given).
-    explicit TViewerOptions(std::shared_ptr<TSettingsStore> store = nullptr);
+    // (the platform's own when none is given), the file system tells which loaded folders
+    // still exist (the platform's own when none is given; it must outlive the settings).
+    explicit TViewerOptions(std::shared_ptr<TSettingsStore> store = nullptr,
+                            const TFileSystem* fs = nullptr);
     ~TViewerOptions();
 
     bool Transparency = true;
@@ -25,30 +28,34 @@ public:
     bool StickAtBottom = true;
     bool RandomImages = true;
     bool RecurseDirectories = true;
-    std::int32_t StickAt = 20;              // snap distance, pixels
-    std::int32_t TimerDelay = 10000;        // slide interval, milliseconds; 0 = no slide show
-    std::int32_t TransparencyValue = 154;   // alpha, 0..255
-    std::int32_t ViewerHeight = 255;        // maximum box, pixels
+    std::int32_t StickAt = 20;            // snap distance, pixels
+    std::int32_t TimerDelay = 10000;      // slide interval, milliseconds; 0 = no slide show
+    std::int32_t TransparencyValue = 154; // alpha, 0..255
+    std::int32_t ViewerHeight = 255;      // maximum box, pixels
     std::int32_t ViewerWidth = 340;
-    std::int32_t ViewerTop = 0;             // window position saved at Exit, screen pixels
+    std::int32_t ViewerTop = 0; // window position saved at Exit, screen pixels
     std::int32_t ViewerLeft = 0;
     TFolderList Directories;
 
     // Adds the path at its sorted place and returns the index; -1 when already listed.
     int AddDirectory(const std::string& path);
-    // Reads the settings key into the fields. Throws ERegistryException on a value of the
-    // wrong type (fields read before it keep their new values).
+    // Reads the settings key into the fields; a missing key leaves them as they are. Throws
+    // ERegistryException on a value of the wrong type (fields read before it keep their new
+    // values) and on a settings store that cannot be read.
     void LoadFromRegistry();
-    // Replaces the settings key by the fields. Throws ERegistryException when a value cannot
-    // be written.
+    // Replaces the settings key by the fields; a key that cannot be created is no error.
+    // Throws ERegistryException when a value cannot be written or the store cannot be made
+    // durable ("Failed to set data for 'Directory0'"; the old settings then stay).
     void SaveToRegistry();
-    // TimerDelay := seconds * 1000 when seconds > 0, else 0.
+    // TimerDelay := seconds * 1000 when seconds > 0, else 0. Above 2147483 seconds the
+    // product does not fit: TimerDelay becomes 2147483000, the most whole seconds that fit.
     void SetTimerDelaySeconds(std::int32_t seconds);
 
     TSettingsStore& Store() const { return *Store_; }
 
 private:
     std::shared_ptr<TSettingsStore> Store_;
+    const TFileSystem& Fs_;
 };
 
 // The settings key below HKEY_CURRENT_USER.

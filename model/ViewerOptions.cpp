@@ -1,0 +1,101 @@
+#include "ViewerOptions.h"
+
+#include "Errors.h"
+#include "FileSystem.h"
+#include "Registry.h"
+#include "SettingsStore.h"
+
+#include <limits>
+#include <utility>
+
+const char* const OptionsKey = "Software\\Vistrelle (Glimmora)\\Options\\";
+const char* const ProductName = "Vistrelle (Glimmora)";
+
+namespace {
+
+// The switches and numbers as the store holds them, in field order: switches first. Each row
+// names its value and points at one member, a switch or a number.
+struct TSetting {
+    const char* Name;
+    bool TViewerOptions::*Switch;
+    std::int32_t TViewerOptions::*Number;
+};
+
+const TSetting Settings[] = {
+    {"Transparency", &TViewerOptions::Transparency, nullptr},
+    {"StickyViewer", &TViewerOptions::StickyViewer, nullptr},
+    {"StickAtTop", &TViewerOptions::StickAtTop, nullptr},
+    {"StickAtLeft", &TViewerOptions::StickAtLeft, nullptr},
+    {"StickAtRight", &TViewerOptions::StickAtRight, nullptr},
+    {"StickAtBottom", &TViewerOptions::StickAtBottom, nullptr},
+    {"RandomImages", &TViewerOptions::RandomImages, nullptr},
+    {"RecurseDirectories", &TViewerOptions::RecurseDirectories, nullptr},
+    {"StickAt", nullptr, &TViewerOptions::StickAt},
+    {"TimerDelay", nullptr, &TViewerOptions::TimerDelay},
+    {"TransparencyValue", nullptr, &TViewerOptions::TransparencyValue},
+    {"ViewerHeight", nullptr, &TViewerOptions::ViewerHeight},
+    {"ViewerWidth", nullptr, &TViewerOptions::ViewerWidth},
+    {"ViewerTop", nullptr, &TViewerOptions::ViewerTop},
+    {"ViewerLeft", nullptr, &TViewerOptions::ViewerLeft},
+};
+
+std::string DirectoryName(int number) {
+    return "Directory" + std::to_string(number);
+}
+
+} // namespace
+
+TViewerOptions::TViewerOptions(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs)
+    : Store_(store ? std::move(store) : std::shared_ptr<TSettingsStore>(MakeNativeSettingsStore())),
+      Fs_(fs ? *fs : TFileSystem::Native()) {}
+
+TViewerOptions::~TViewerOptions() = default;
+
+int TViewerOptions::AddDirectory(const std::string& path) {
+    try {
+        return Directories.Add(path);
+    } catch (const EStringListError&) {
+        return -1;
+    }
+}
+
+void TViewerOptions::LoadFromRegistry() {
+    TRegistry registry(*Store_);
+    if (!registry.OpenKey(OptionsKey, false))
+        return;
+    for (int n = 1; registry.ValueExists(DirectoryName(n)); ++n) {
+        const std::string path = registry.ReadString(DirectoryName(n));
+        if (Fs_.FolderExists(path))
+            AddDirectory(path);
+    }
+    for (const TSetting& s : Settings) {
+        if (!registry.ValueExists(s.Name))
+            continue;
+        if (s.Switch)
+            this->*s.Switch = registry.ReadBool(s.Name);
+        else
+            this->*s.Number = registry.ReadInteger(s.Name);
+    }
+}
+
+void TViewerOptions::SaveToRegistry() {
+    TRegistry registry(*Store_);
+    registry.DeleteKey(OptionsKey);
+    if (!registry.OpenKey(OptionsKey, true))
+        return;
+    registry.WriteString(DirectoryName(0), "");
+    for (int i = 1; i <= Directories.Count(); ++i)
+        registry.WriteString(DirectoryName(i), Directories[i - 1]);
+    for (const TSetting& s : Settings) {
+        if (s.Switch)
+            registry.WriteBool(s.Name, this->*s.Switch);
+        else
+            registry.WriteInteger(s.Name, this->*s.Number);
+    }
+    registry.Flush(DirectoryName(0));
+}
+
+void TViewerOptions::SetTimerDelaySeconds(std::int32_t seconds) {
+    constexpr std::int32_t maxSeconds = std::numeric_limits<std::int32_t>::max() / 1000;
+    TimerDelay = seconds > 0 ? (seconds > maxSeconds ? maxSeconds : seconds) * 1000 : 0;
+}

@@ -1,0 +1,120 @@
+// The file system on POSIX systems: names are byte strings exactly as readdir gives them,
+// "hidden" is a name beginning with ".", and there is no "system" attribute.
+
+#include "Errors.h"
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <memory>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TDirCloser {
+    void operator()(DIR* dir) const noexcept { closedir(dir); }
+};
+using TDirHandle = std::unique_ptr<DIR, TDirCloser>;
+
+// The nearest code of the input/output error's table for a system error.
+int InOutCode(int error) {
+    switch (error) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+        return 5;
+    default:
+        return error;
+    }
+}
+
+bool EndsWithJpg(const char* name) {
+    std::string_view n(name);
+    if (n.size() < 4)
+        return false;
+    const std::string_view ext = n.substr(n.size() - 4);
+    static const char lower[] = ".jpg";
+    for (size_t i = 0; i < 4; ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the entry is a folder, links followed; d_type spares a stat for most entries.
+bool IsFolder(DIR* dir, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_DIR:
+        return true;
+    case DT_UNKNOWN:
+    case DT_LNK: {
+        struct stat st {};
+        return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    default:
+        return false;
+    }
+}
+
+class TPosixFileSystem final : public TFileSystem {
+public:
+    bool FolderExists(const std::string& path) const override {
+        struct stat st {};
+        return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    TFolderId EnterFolder(const std::string& path) const override {
+        // Entering needs search permission and listing needs read permission: check both.
+        TDirHandle dir(opendir(path.c_str()));
+        if (!dir)
+            throw EInOutError(InOutCode(errno));
+        struct stat st {};
+        if (fstat(dirfd(dir.get()), &st) != 0 || access(path.c_str(), X_OK) != 0)
+            throw EInOutError(InOutCode(errno));
+        return TFolderId{static_cast<std::uint64_t>(st.st_dev),
+                         static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    void EnumeratePictures(const std::string& folder,
+                           const std::function<void(const std::string&)>& onName) const override {
+        TDirHandle dir(opendir(folder.c_str()));
+        if (!dir)
+            return;
+        while (const dirent* entry = readdir(dir.get())) {
+            if (EndsWithJpg(entry->d_name) && !IsFolder(dir.get(), *entry))
+                onName(entry->d_name);
+        }
+    }
+
+    void EnumerateSubfolders(const std::string& folder,
+                             const std::function<void(const std::string&)>& onName) const override {
+        TDirHandle dir(opendir(folder.c_str()));
+        if (!dir)
+            return;
+        while (const dirent* entry = readdir(dir.get())) {
+            // A leading "." marks a hidden entry, and also "." and "..".
+            if (entry->d_name[0] != '.' && IsFolder(dir.get(), *entry))
+                onName(entry->d_name);
+        }
+    }
+};
+
+} // namespace
+
+const TFileSystem& TFileSystem::Native() {
+    static const TPosixFileSystem fileSystem;
+    return fileSystem;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers of the model tests: a temporary folder tree removed at the end of the test, file
+// reading and writing, and a file system that fails where a test tells it to.
+
+#include "FileSystem.h"
+
+#include <map>
+#include <string>
+
+// A fresh folder below the system's temporary folder, removed with all it holds.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    const std::string& Path() const { return Path_; }
+    // The path of a relative name inside the folder.
+    std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
+    // Creates the folder (and its parents) and returns its path.
+    std::string MakeFolder(const std::string& relative) const;
+    // Creates a file with the given content (its folder must exist) and returns its path.
+    std::string MakeFile(const std::string& relative, const std::string& content = "") const;
+    // Creates a symbolic link to target and returns the link's path.
+    std::string MakeLink(const std::string& target, const std::string& relative) const;
+
+private:
+    std::string Path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+bool PathExists(const std::string& path);
+
+// The native file system, except that entering a folder listed in Failures throws the
+// input/output error with the code given; the test's stand-in for a folder without access,
+// since the tests run as root, whom permissions do not stop.
+class TFailingFileSystem : public TFileSystem {
+public:
+    std::map<std::string, int> Failures;
+
+    bool FolderExists(const std::string& path) const override;
+    TFolderId EnterFolder(const std::string& path) const override;
+    void EnumeratePictures(const std::string& folder,
+                           const std::function<void(const std::string&)>& onName) const override;
+    void EnumerateSubfolders(const std::string& folder,
+                             const std::function<void(const std::string&)>& onName) const override;
+};

@@ -1,0 +1,213 @@
+#include "ViewerPictures.h"
+
+#include "Errors.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using TPaths = std::vector<std::string>;
+
+TPaths Sorted(TPaths paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A tree of folders with pictures:
+//   top/1.jpg top/.h.jpg top/note.txt top/x.jpg/ (a folder)
+//   top/sub/2.JPG top/sub/deep/3.jpg top/.hidden/4.jpg top/.hidden/inner/
+struct TCatalogueTest : testing::Test {
+    TTempDir Dir;
+    std::string Top = Dir.MakeFolder("top");
+    TFolderList Folders;
+    TViewerPictures Catalogue{nullptr, 1u};
+
+    void SetUp() override {
+        Dir.MakeFile("top/1.jpg");
+        Dir.MakeFile("top/.h.jpg");
+        Dir.MakeFile("top/note.txt");
+        Dir.MakeFolder("top/x.jpg");
+        Dir.MakeFolder("top/sub/deep");
+        Dir.MakeFile("top/sub/2.JPG");
+        Dir.MakeFile("top/sub/deep/3.jpg");
+        Dir.MakeFolder("top/.hidden/inner");
+        Dir.MakeFile("top/.hidden/4.jpg");
+    }
+};
+
+} // namespace
+
+TEST_F(TCatalogueTest, EmptyFolderListGivesNoPictures) {
+    Catalogue.Pictures = {"stale"};
+    Catalogue.Rebuild(Folders);
+    EXPECT_TRUE(Catalogue.Pictures.empty());
+}
+
+TEST_F(TCatalogueTest, AddingAFolderTakesOnlyItsOwnPictures) {
+    Catalogue.AddFolder(Top, false, Folders);
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(Sorted(Catalogue.Pictures), (TPaths{Top + "/.h.jpg", Top + "/1.jpg"}));
+}
+
+TEST_F(TCatalogueTest, RecursiveAddListsEveryFolderThatIsNotHidden) {
+    Catalogue.AddFolder(Top, true, Folders);
+    EXPECT_EQ(Folders.Items(), (TPaths{Top, Top + "/sub", Top + "/sub/deep", Top + "/x.jpg"}));
+    EXPECT_EQ(Sorted(Catalogue.Pictures), (TPaths{Top + "/.h.jpg", Top + "/1.jpg",
+                                                  Top + "/sub/2.JPG", Top + "/sub/deep/3.jpg"}));
+}
+
+TEST_F(TCatalogueTest, FolderWithoutPicturesAddsNone) {
+    Catalogue.AddFolder(Top + "/x.jpg", false, Folders);
+    EXPECT_EQ(Folders.Count(), 1);
+    EXPECT_TRUE(Catalogue.Pictures.empty());
+}
+
+TEST_F(TCatalogueTest, AddingAListedFolderAgainOnlyRebuilds) {
+    Catalogue.AddFolder(Top, false, Folders);
+    Dir.MakeFile("top/new.jpg");
+    Catalogue.AddFolder(Top, false, Folders);
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(Catalogue.Pictures.size(), 3u);
+    // In other letter case: a missing folder on Linux, the same one on Windows.
+    Catalogue.AddFolder(Dir / "TOP", false, Folders);
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+}
+
+TEST_F(TCatalogueTest, MissingFolderWithoutRecurseOnlyRebuilds) {
+    Catalogue.AddFolder(Top, false, Folders);
+    Dir.MakeFile("top/new.jpg");
+    Catalogue.AddFolder(Dir / "missing", false, Folders);
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(Catalogue.Pictures.size(), 3u);
+}
+
+TEST_F(TCatalogueTest, MissingFolderWithRecurseFailsWithoutRebuilding) {
+    Catalogue.AddFolder(Top, false, Folders);
+    Dir.MakeFile("top/new.jpg");
+    try {
+        Catalogue.AddFolder(Dir / "missing", true, Folders);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, 2);
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(Catalogue.Pictures.size(), 2u);
+}
+
+TEST_F(TCatalogueTest, RecursiveAddKeepsPartlyListedSubfoldersOnce) {
+    Folders.Add(Top + "/sub");
+    Catalogue.AddFolder(Top, true, Folders);
+    EXPECT_EQ(Folders.Items(), (TPaths{Top, Top + "/sub", Top + "/sub/deep", Top + "/x.jpg"}));
+    EXPECT_EQ(Catalogue.Pictures.size(), 4u);
+}
+
+TEST_F(TCatalogueTest, DeletedFolderIsDroppedAndEveryOtherScannedOnce) {
+    const std::string a = Dir.MakeFolder("a"), b = Dir.MakeFolder("b"), c = Dir.MakeFolder("c");
+    Dir.MakeFile("a/1.jpg");
+    Dir.MakeFile("c/1.jpg");
+    for (const auto& f : {a, b, c})
+        Folders.Add(f);
+    std::filesystem::remove_all(b);
+    Catalogue.Rebuild(Folders);
+    EXPECT_EQ(Folders.Items(), (TPaths{a, c}));
+    EXPECT_EQ(Catalogue.Pictures, (TPaths{a + "/1.jpg", c + "/1.jpg"}));
+}
+
+TEST_F(TCatalogueTest, RemovingTwoDeletedFoldersInOneGo) {
+    const std::string a = Dir.MakeFolder("a"), b = Dir.MakeFolder("b");
+    Folders.Add(a);
+    Folders.Add(b);
+    Folders.Add(Top);
+    std::filesystem::remove_all(a);
+    std::filesystem::remove_all(b);
+    Catalogue.RemoveFolder(a, Folders);
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_NO_THROW(Catalogue.RemoveFolder(b, Folders));
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(Catalogue.Pictures.size(), 2u);
+}
+
+TEST_F(TCatalogueTest, RemovingAFolderKeepsItsPathsInTheHistory) {
+    Catalogue.AddFolder(Top + "/sub", false, Folders);
+    Catalogue.AddFolder(Top, false, Folders);
+    Catalogue.CurrentIndex = 1;
+    Catalogue.HistoryPos = 0;
+    const std::string shown = Catalogue.NextPicture();
+    ASSERT_EQ(shown, Top + "/sub/2.JPG");
+    Catalogue.RemoveFolder(Top + "/sub", Folders);
+    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(std::count(Catalogue.Pictures.begin(), Catalogue.Pictures.end(), Top + "/sub/2.JPG"),
+              0);
+    EXPECT_EQ(Catalogue.History, TPaths{shown});
+    EXPECT_EQ(Catalogue.PreviousPicture(), shown);
+}
+
+TEST_F(TCatalogueTest, OneFolderReachedTwiceGivesItsPicturesTwice) {
+    const std::string link = Dir.MakeLink(Top + "/sub", "link");
+    Catalogue.AddFolder(Top + "/sub", false, Folders);
+    Catalogue.AddFolder(link, false, Folders);
+    EXPECT_EQ(Catalogue.Pictures.size(), 2u);
+}
+
+TEST_F(TCatalogueTest, LinkLoopEndsTheWalk) {
+    Dir.MakeLink(Top, "top/sub/deep/up");       // back to the top
+    Dir.MakeLink(Top + "/sub", "top/sub/self"); // to its own folder
+    Catalogue.AddFolder(Top, true, Folders);
+    // The links are listed (and scanned) but not entered again: nothing below them is added.
+    EXPECT_EQ(Folders.Items(), (TPaths{Top, Top + "/sub", Top + "/sub/deep", Top + "/sub/deep/up",
+                                       Top + "/sub/self", Top + "/x.jpg"}));
+}
+
+TEST_F(TCatalogueTest, NamesThatAreNotUtf8) {
+    const std::string odd = Dir.MakeFolder("top/\xff\xfe");
+    Dir.MakeFile("top/\xff\xfe/caf\xe9.jpg");
+    Catalogue.AddFolder(Top, true, Folders);
+    EXPECT_GE(Folders.IndexOf(odd), 0);
+    EXPECT_EQ(
+        std::count(Catalogue.Pictures.begin(), Catalogue.Pictures.end(), odd + "/caf\xe9.jpg"), 1);
+}
+
+TEST_F(TCatalogueTest, RebuildEndsAtAFolderThatCannotBeEntered) {
+    TFailingFileSystem fs;
+    TViewerPictures catalogue(&fs, 1u);
+    const std::string a = Dir.MakeFolder("a"), b = Dir.MakeFolder("b"), c = Dir.MakeFolder("c");
+    for (const auto& f : {a, b, c}) {
+        Dir.MakeFile(f.substr(Dir.Path().size() + 1) + "/p.jpg");
+        Folders.Add(f);
+    }
+    Folders.Add(Dir / "gone");
+    fs.Failures[b] = 5;
+    catalogue.CurrentIndex = 7;
+    try {
+        catalogue.Rebuild(Folders);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+    EXPECT_EQ(catalogue.Pictures, TPaths{a + "/p.jpg"});
+    EXPECT_EQ(Folders.Items(), (TPaths{a, b, c, Dir / "gone"}));
+    EXPECT_EQ(catalogue.CurrentIndex, 7);
+    // Removing the folder lets the rebuild through.
+    catalogue.RemoveFolder(b, Folders);
+    EXPECT_EQ(catalogue.Pictures, (TPaths{a + "/p.jpg", c + "/p.jpg"}));
+    EXPECT_EQ(Folders.Items(), (TPaths{a, c}));
+}
+
+TEST_F(TCatalogueTest, RecursiveAddEndsAtASubfolderThatCannotBeEntered) {
+    TFailingFileSystem fs;
+    TViewerPictures catalogue(&fs, 1u);
+    fs.Failures[Top + "/sub"] = 5;
+    catalogue.Pictures = {"before"};
+    EXPECT_THROW(catalogue.AddFolder(Top, true, Folders), EInOutError);
+    // The folder that could be added but not entered stays; nothing below it was added, and
+    // no rebuild ran.
+    EXPECT_GE(Folders.IndexOf(Top), 0);
+    EXPECT_GE(Folders.IndexOf(Top + "/sub"), 0);
+    EXPECT_EQ(Folders.IndexOf(Top + "/sub/deep"), -1);
+    EXPECT_EQ(catalogue.Pictures, TPaths{"before"});
+}
