@@ -25,10 +25,12 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 void KeepOffTaskbar(QWidget* window)
 {
     // Qt::Tool alone still gets a task-bar button from some panels; the EWMH state does not.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    xcb_connection_t* c = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const std::array<xcb_atom_t, 3> states{Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                            Atom(c, "_NET_WM_STATE_SKIP_PAGER"),
