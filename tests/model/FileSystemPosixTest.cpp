@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +72,31 @@ TEST(TPosixFileSystem, EnterFolderGivesIdentityOrTheNearestCode) {
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
+}
+
+TEST(TPosixFileSystem, TooManyOpenFilesIsCode4) {
+    TTempDir dir;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree); // the next descriptor is one too many
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const int code = EnterCode(dir.Path());
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(code, 4);
+}
+
+TEST(TPosixFileSystem, NoPermissionIsCode5) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    TTempDir dir;
+    const std::string locked = dir.MakeFolder("locked");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    EXPECT_EQ(EnterCode(locked), 5);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST(TPosixFileSystem, PicturesAreFilesEndingInJpgInAnyCase) {
