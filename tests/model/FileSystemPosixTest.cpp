@@ -75,6 +75,9 @@ TEST(TPosixFileSystem, EnterFolderGivesIdentityOrTheNearestCode) {
 }
 
 TEST(TPosixFileSystem, TooManyOpenFilesIsCode4) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own";
+#endif
     TTempDir dir;
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
