@@ -9,7 +9,7 @@
 namespace {
 
 std::uint32_t ClockSeed() {
-    // The low 32 bits of a high-resolution counter, as the spec seeds from the performance counter.
+    // The low 32 bits of a high-resolution clock: they differ from one start to the next.
     return static_cast<std::uint32_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
