@@ -86,7 +86,7 @@ void TViewer::CreateActions()
 // leaves the defaults in force and skips the rest.
 void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs)
 {
-    ViewerOptions = std::make_unique<TViewerOptions>(std::move(store));
+    ViewerOptions = std::make_unique<TViewerOptions>(std::move(store), fs);
     ViewerPictures = std::make_unique<TViewerPictures>(fs);
     ViewerOptions->LoadFromRegistry();
     ApplyOptions();
