@@ -1,0 +1,12 @@
+#pragma once
+// The orientation a camera records in a JPEG's EXIF block, and how to stand the picture upright.
+
+#include <cstddef>
+
+// The EXIF orientation (1..8) in the payload of an APP1 segment ("Exif\0\0" then a TIFF
+// structure). Anything missing, malformed or out of range gives 1, the picture as stored;
+// the bytes are never read outside [data, data + size).
+int ExifOrientation(const unsigned char* data, std::size_t size);
+
+// True for the orientations (5..8) whose upright picture has width and height swapped.
+inline bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

@@ -1,0 +1,254 @@
+#include "JpegPicture.h"
+
+#include "Errors.h"
+#include "Exif.h"
+#include "JpegSession.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// libjpeg keeps a progressive picture's coefficients in memory; beyond this it reports an
+// error instead of asking the system for more (about 330 megapixels of 4:2:0 colour).
+constexpr long MaxLibjpegMemory = 1L << 30;
+constexpr QRgb Grey = 0xff808080;
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE RgbOut = JCS_EXT_BGRA;   // the byte order of Format_RGB32
+#else
+constexpr J_COLOR_SPACE RgbOut = JCS_EXT_ARGB;
+#endif
+
+bool IsCmyk(const jpeg_decompress_struct& info) {
+    return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// Turns a row of CMYK into Format_RGB32 in place. Adobe's programs write CMYK inverted
+// (0 is full ink), and they are the ones that leave their marker in the file.
+void CmykToRgb(unsigned char* row, int width, bool inverted) {
+    QRgb* out = reinterpret_cast<QRgb*>(row);
+    for (int x = 0; x < width; ++x) {
+        const unsigned char* p = row + 4 * x;
+        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+        }
+        out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    }
+}
+
+// Receives decoded rows and keeps them in a bitmap, averaging blocks of kx x ky pixels as the
+// rows arrive, so a picture far larger than the box never exists at full size in memory.
+class TRowSink {
+public:
+    TRowSink(int width, int height, int kx, int ky, bool cmyk, bool inverted)
+        : Width_(width), Height_(height), Kx_(kx), Ky_(ky), Cmyk_(cmyk), Inverted_(inverted),
+          Image_((width + kx - 1) / kx, (height + ky - 1) / ky, QImage::Format_RGB32) {
+        if (!Direct()) {
+            Strip_.resize(std::size_t(width) * 4 * MaxRows);
+            Sums_.resize(std::size_t(Image_.width()) * 3);
+        }
+    }
+
+    static constexpr int MaxRows = 16;   // libjpeg hands out at most this many rows at a time
+
+    bool Valid() const { return !Image_.isNull(); }
+    bool Done() const { return RowsIn_ >= Height_; }
+
+    // Where libjpeg writes the next rows; returns how many it may write.
+    int Rows(unsigned char** rows) {
+        const int n = std::min(MaxRows, Height_ - RowsIn_);
+        for (int i = 0; i < n; ++i)
+            rows[i] = Direct() ? Image_.scanLine(RowsIn_ + i) : Strip_.data() + std::size_t(i) * Width_ * 4;
+        return n;
+    }
+
+    void Take(unsigned char** rows, int n) {
+        for (int i = 0; i < n; ++i, ++RowsIn_) {
+            if (Cmyk_) CmykToRgb(rows[i], Width_, Inverted_);
+            if (!Direct()) Accumulate(rows[i]);
+        }
+    }
+
+    // The bitmap so far; rows never decoded are grey.
+    QImage Result() {
+        if (!Direct() && RowsIn_ % Ky_ != 0) FlushBand(RowsIn_ % Ky_);
+        const int done = Direct() ? RowsIn_ : (RowsIn_ + Ky_ - 1) / Ky_;
+        for (int y = done; y < Image_.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(Image_.scanLine(y)), Image_.width(), Grey);
+        return std::move(Image_);
+    }
+
+private:
+    bool Direct() const { return Kx_ == 1 && Ky_ == 1; }
+
+    void Accumulate(const unsigned char* row) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(row);
+        std::uint64_t* sum = Sums_.data();
+        for (int x0 = 0; x0 < Width_; x0 += Kx_, sum += 3) {
+            const int x1 = std::min(Width_, x0 + Kx_);
+            for (int x = x0; x < x1; ++x) {
+                sum[0] += qRed(in[x]);
+                sum[1] += qGreen(in[x]);
+                sum[2] += qBlue(in[x]);
+            }
+        }
+        if ((RowsIn_ + 1) % Ky_ == 0) FlushBand(Ky_);
+    }
+
+    void FlushBand(int rows) {
+        QRgb* out = reinterpret_cast<QRgb*>(Image_.scanLine(RowsIn_ / Ky_));
+        const std::uint64_t* sum = Sums_.data();
+        for (int ox = 0; ox < Image_.width(); ++ox, sum += 3) {
+            const std::uint32_t n = std::uint32_t(std::min(Kx_, Width_ - ox * Kx_)) * rows;
+            out[ox] = qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
+        }
+        std::fill(Sums_.begin(), Sums_.end(), 0u);
+    }
+
+    int Width_, Height_, Kx_, Ky_;
+    bool Cmyk_, Inverted_;
+    QImage Image_;
+    std::vector<unsigned char> Strip_;
+    std::vector<std::uint64_t> Sums_;
+    int RowsIn_ = 0;
+};
+
+// The pixels as stored in the file turned so they stand upright. Mirroring and turning by
+// quarters are exact, so no pixel is resampled here.
+QImage Upright(const QImage& stored, int orientation) {
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+    case 2: return stored.mirrored(true, false);
+    case 3: return stored.mirrored(true, true);
+    case 4: return stored.mirrored(false, true);
+    case 5: return stored.transformed(quarter).mirrored(true, false);
+    case 6: return stored.transformed(quarter);
+    case 7: return stored.transformed(quarter).mirrored(false, true);
+    case 8: return stored.transformed(QTransform().rotate(270));
+    default: return stored;
+    }
+}
+
+} // namespace
+
+TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes) : Bytes_(std::move(bytes)) {
+    if (Bytes_.empty()) return;
+    TJpegSession jpeg(Bytes_.data(), Bytes_.size());
+    jpeg.Run([&] {
+        jpeg_save_markers(&jpeg.Info, JPEG_APP0 + 1, 0xffff);
+        jpeg_read_header(&jpeg.Info, TRUE);
+    });
+    // A header cut short reads as complete once libjpeg mends the end, but nothing follows it.
+    if (jpeg.RanOut()) throw EJpegError(JWRN_JPEG_EOF);
+    // Without a known colour space libjpeg can convert nothing; say so now rather than at the
+    // first paint, so the picture on screen stays.
+    if (jpeg.Info.jpeg_color_space == JCS_UNKNOWN) throw EJpegError(JERR_CONVERSION_NOTIMPL);
+    StoredWidth_ = int(jpeg.Info.image_width);
+    StoredHeight_ = int(jpeg.Info.image_height);
+    // APP1 also carries XMP; the first EXIF block is the camera's.
+    for (jpeg_saved_marker_ptr m = jpeg.Info.marker_list; m != nullptr; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0", 6) == 0) {
+            Orientation_ = ExifOrientation(m->data, m->data_length);
+            break;
+        }
+    }
+}
+
+int TJpegPicture::Width() const { return OrientationSwapsSides(Orientation_) ? StoredHeight_ : StoredWidth_; }
+int TJpegPicture::Height() const { return OrientationSwapsSides(Orientation_) ? StoredWidth_ : StoredHeight_; }
+
+QSize TJpegPicture::StoredSize(QSize upright) const {
+    return OrientationSwapsSides(Orientation_) ? upright.transposed() : upright;
+}
+
+int TJpegPicture::ScaleFor(QSize size) const {
+    const QSize stored = StoredSize(size);
+    for (int m = 1; m < 8; ++m) {
+        // libjpeg's own rounding of a scaled side: up.
+        const long long w = (static_cast<long long>(StoredWidth_) * m + 7) / 8;
+        const long long h = (static_cast<long long>(StoredHeight_) * m + 7) / 8;
+        if (w >= stored.width() && h >= stored.height()) return m;
+    }
+    return 8;
+}
+
+bool TJpegPicture::DecodedCovers(QSize stored) const {
+    if (Decoded_.isNull()) return false;
+    return DecodedFull_ || (Decoded_.width() >= stored.width() && Decoded_.height() >= stored.height());
+}
+
+QImage TJpegPicture::Pixels(QSize size) {
+    if (StoredWidth_ == 0 || StoredHeight_ == 0 || size.isEmpty()) return {};
+    if (!Shown_.isNull() && Shown_.size() == size) return Shown_;
+    const QSize stored = StoredSize(size);
+    if (!Failed_ && !DecodedCovers(stored)) {
+        try {
+            Decode(stored);
+        } catch (const EJpegError&) {
+            Failed_ = true;
+            Shown_ = Finish(size);
+            throw;
+        }
+    }
+    Shown_ = Finish(size);
+    return Shown_;
+}
+
+QImage TJpegPicture::Finish(QSize size) const {
+    if (Decoded_.isNull()) {
+        QImage blank(size, QImage::Format_RGB32);
+        blank.fill(Grey);
+        return blank;
+    }
+    const QSize stored = StoredSize(size);
+    const QImage scaled = Decoded_.size() == stored
+        ? Decoded_ : Decoded_.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Upright(scaled, Orientation_);
+}
+
+void TJpegPicture::Decode(QSize stored) {
+    ++DecodeCount_;
+    Decoded_ = QImage();
+    DecodedFull_ = false;
+    Shown_ = QImage();
+    const int scale = ScaleFor(StoredSize(stored));
+    TJpegSession jpeg(Bytes_.data(), Bytes_.size());
+    jpeg.Info.mem->max_memory_to_use = MaxLibjpegMemory;
+    std::unique_ptr<TRowSink> sink;
+    try {
+        jpeg.Run([&] {
+            jpeg_read_header(&jpeg.Info, TRUE);
+            const bool cmyk = IsCmyk(jpeg.Info);
+            jpeg.Info.out_color_space = cmyk ? JCS_CMYK : RgbOut;
+            jpeg.Info.scale_num = unsigned(scale);
+            jpeg.Info.scale_denom = 8;
+            jpeg_calc_output_dimensions(&jpeg.Info);
+            const int w = int(jpeg.Info.output_width), h = int(jpeg.Info.output_height);
+            const int kx = std::max(1, w / std::max(1, stored.width()));
+            const int ky = std::max(1, h / std::max(1, stored.height()));
+            sink = std::make_unique<TRowSink>(w, h, kx, ky, cmyk, jpeg.Info.saw_Adobe_marker != 0);
+            if (!sink->Valid()) ERREXIT(&jpeg.Info, JERR_OUT_OF_MEMORY);
+            DecodedFull_ = scale == 8 && kx == 1 && ky == 1;
+            jpeg_start_decompress(&jpeg.Info);
+            JSAMPROW rows[TRowSink::MaxRows];
+            while (!sink->Done()) {
+                const int n = sink->Rows(rows);
+                const int read = int(jpeg_read_scanlines(&jpeg.Info, rows, JDIMENSION(n)));
+                if (read == 0) ERREXIT(&jpeg.Info, JERR_INPUT_EOF);
+                sink->Take(rows, read);
+            }
+        });
+    } catch (const EJpegError&) {
+        if (sink && sink->Valid()) Decoded_ = sink->Result();
+        DecodedFull_ = false;
+        throw;
+    }
+    Decoded_ = sink->Result();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A JPEG file held in memory. Its header is read at once; its pixels are decoded when first
+// needed, at the smallest DCT scale whose output covers the size asked for, and kept.
+
+#include <QImage>
+#include <QSize>
+
+#include <vector>
+
+class TJpegPicture {
+public:
+    // Reads the header of a JPEG file's bytes (and its EXIF orientation). Throws EJpegError when
+    // the header cannot be read or describes pixels this decoder cannot show. No bytes at all
+    // make a picture of 0 x 0.
+    explicit TJpegPicture(std::vector<unsigned char> bytes);
+
+    // Size in pixels, upright.
+    int Width() const;
+    int Height() const;
+    // The EXIF orientation, 1..8 (1 when the file has none).
+    int Orientation() const { return Orientation_; }
+
+    // libjpeg's scale numerator (over 8) for a decode at size (upright device pixels): the
+    // smallest whose output covers size, or 8 when even the full picture is smaller.
+    int ScaleFor(QSize size) const;
+
+    // The picture stretched to size (upright device pixels) as Format_RGB32; null for an empty
+    // picture or size. Decodes again only when the last decode does not cover size. A data
+    // error throws EJpegError once; from then on the pixels show what was decoded before it
+    // (grey where nothing was) and nothing throws again.
+    QImage Pixels(QSize size);
+
+    // How many times the pixels were decoded.
+    int DecodeCount() const { return DecodeCount_; }
+
+private:
+    QSize StoredSize(QSize upright) const;
+    bool DecodedCovers(QSize stored) const;
+    void Decode(QSize stored);
+    QImage Finish(QSize size) const;
+
+    std::vector<unsigned char> Bytes_;
+    int StoredWidth_ = 0;   // as stored in the file, before the orientation is applied
+    int StoredHeight_ = 0;
+    int Orientation_ = 1;
+
+    QImage Decoded_;              // as stored, at the last decode's scale, maybe reduced further
+    bool DecodedFull_ = false;    // Decoded_ holds every pixel of the file: nothing larger exists
+    bool Failed_ = false;
+    QImage Shown_;                // the last result of Pixels
+    int DecodeCount_ = 0;
+};

@@ -1,0 +1,132 @@
+#include "JpegWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include <jpeglib.h>
+
+namespace {
+
+void Put16(TBytes& out, unsigned v, bool bigEndian) {
+    if (bigEndian) out.insert(out.end(), {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)});
+    else out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
+}
+
+void Put32(TBytes& out, unsigned v, bool bigEndian) {
+    Put16(out, bigEndian ? v >> 16 : v & 0xffff, bigEndian);
+    Put16(out, bigEndian ? v & 0xffff : v >> 16, bigEndian);
+}
+
+// One scanline in the layout libjpeg expects for the chosen colour.
+void FillRow(const QImage& rgb, int y, const TJpegOptions& o, std::vector<unsigned char>& row) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) {
+        const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
+        switch (o.Colour) {
+        case TJpegColour::Rgb:
+            row[3 * x] = static_cast<unsigned char>(r);
+            row[3 * x + 1] = static_cast<unsigned char>(g);
+            row[3 * x + 2] = static_cast<unsigned char>(b);
+            break;
+        case TJpegColour::Grey:
+            row[x] = static_cast<unsigned char>(qGray(in[x]));
+            break;
+        case TJpegColour::Cmyk:
+        case TJpegColour::Ycck: {
+            // Naive separation: all black in K, the rest in C, M, Y.
+            const int k = 255 - std::max({r, g, b});
+            const int scale = 255 - k;
+            int ink[4] = {scale ? (scale - r) * 255 / scale : 0, scale ? (scale - g) * 255 / scale : 0,
+                          scale ? (scale - b) * 255 / scale : 0, k};
+            for (int c = 0; c < 4; ++c)
+                row[4 * x + c] = static_cast<unsigned char>(o.AdobeInverted ? 255 - ink[c] : ink[c]);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& o) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(rgb.width());
+    info.image_height = static_cast<JDIMENSION>(rgb.height());
+    const bool cmyk = o.Colour == TJpegColour::Cmyk || o.Colour == TJpegColour::Ycck;
+    info.input_components = o.Colour == TJpegColour::Grey ? 1 : cmyk ? 4 : 3;
+    info.in_color_space = o.Colour == TJpegColour::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (o.Colour == TJpegColour::Cmyk) jpeg_set_colorspace(&info, JCS_CMYK);
+    if (o.Colour == TJpegColour::Ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+    if (cmyk && !o.AdobeInverted) info.write_Adobe_marker = FALSE;
+    jpeg_set_quality(&info, o.Quality, TRUE);
+    if (o.Progressive) jpeg_simple_progression(&info);
+    info.arith_code = o.Arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    if (o.Orientation != 0) {
+        const TBytes exif = ExifBlock(o.Orientation);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    }
+    std::vector<unsigned char> row(static_cast<std::size_t>(rgb.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        FillRow(rgb, static_cast<int>(info.next_scanline), o, row);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    TBytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+TBytes ExifBlock(int orientation, bool bigEndian) {
+    TBytes out = {'E', 'x', 'i', 'f', 0, 0};
+    out.insert(out.end(), bigEndian ? std::initializer_list<unsigned char>{'M', 'M'}
+                                    : std::initializer_list<unsigned char>{'I', 'I'});
+    Put16(out, 42, bigEndian);
+    Put32(out, 8, bigEndian);          // IFD0 right after the TIFF header
+    Put16(out, 1, bigEndian);          // one entry
+    Put16(out, 0x0112, bigEndian);     // Orientation
+    Put16(out, 3, bigEndian);          // SHORT
+    Put32(out, 1, bigEndian);          // count
+    Put16(out, static_cast<unsigned>(orientation), bigEndian);
+    Put16(out, 0, bigEndian);          // padding of the value field
+    Put32(out, 0, bigEndian);          // no next IFD
+    return out;
+}
+
+std::vector<TSegment> HeaderSegments(const TBytes& jpeg) {
+    std::vector<TSegment> segments{{0xd8, 0, 2}};
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xff) {
+        const unsigned char marker = jpeg[at + 1];
+        const std::size_t length = 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        segments.push_back({marker, at, length});
+        if (marker == 0xda) break;
+        at += length;
+    }
+    return segments;
+}
+
+TSegment FindSegment(const TBytes& jpeg, unsigned char marker) {
+    for (const TSegment& s : HeaderSegments(jpeg))
+        if (s.Marker == marker) return s;
+    throw std::runtime_error("test JPEG lacks a marker");
+}
+
+void WriteFile(const std::string& path, const TBytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
