@@ -1,0 +1,447 @@
+# Helpers for Glimmora's end-to-end tests, sourced by every tests/e2e/*.test.sh.
+#
+# A test runs inside scripts/desktop-session.sh, which gives it DISPLAY, a private session
+# bus and a tint2 panel with a system tray. GLIMMORA_BIN names the program under test.
+# The program writes one line per event to the file named by GLIMMORA_TRACE:
+# "<event> <text>", e.g. "shown", "title Glimmora Viewer - a.jpg", "error <message>".
+#
+# Every wait polls for a state with a timeout; none sleeps for a fixed time.
+
+# pipefail catches a failing first command, but then a reader that stops early (grep -q,
+# head) fails its whole pipeline: such readers here get their input from a variable instead.
+set -eEuo pipefail
+
+E2E_NAME=$(basename "$0" .test.sh)
+: "${GLIMMORA_BIN:?GLIMMORA_BIN must name the glimmora executable}"
+: "${DISPLAY:?run the test inside scripts/desktop-session.sh}"
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$E2E_NAME.XXXXXX")
+
+# The program reads and writes its settings below XDG_CONFIG_HOME; each test has its own.
+GLIMMORA_CONFIG=$E2E_TMP/config
+SETTINGS=$GLIMMORA_CONFIG/glimmora/settings.reg
+mkdir -p "$GLIMMORA_CONFIG"
+
+# Set by start_glimmora for the instance started last. TRACE_MARK is the number of trace
+# lines that the trace helpers skip, so that a wait sees only what happened after a mark.
+GLIMMORA_PID=
+TRACE=
+TRACE_MARK=0
+e2e_instances=0
+e2e_pids=()
+
+note() { echo "[$E2E_NAME] $*" >&2; }
+
+fail() {
+  echo "FAIL [$E2E_NAME]: $*" >&2
+  e2e_diagnosed=1
+  diagnose >&2 || true
+  exit 1
+}
+e2e_diagnosed=
+
+# A command that fails outside a condition ends the test (set -e); say which one. Inside a
+# command substitution the trap also sees failures of conditions, so only the outermost
+# shell speaks: the substitution's failure reaches it as a failed assignment.
+e2e_command_failed() {
+  local status=$? line=$1 file=$2 command=$3
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  echo "FAIL [$E2E_NAME]: \"$command\" failed with status $status (line $line of ${file##*/})" >&2
+}
+trap 'e2e_command_failed "$LINENO" "${BASH_SOURCE[0]}" "$BASH_COMMAND"' ERR
+
+# What a failure report needs: every instance's trace and output, the managed windows and,
+# when E2E_ARTIFACTS names a folder, a screenshot of the desktop.
+diagnose() {
+  local f w
+  for f in "$E2E_TMP"/trace.*; do
+    [ -e "$f" ] || continue
+    echo "--- ${f##*/}:"
+    sed 's/^/    /' "$f"
+    if [ -s "$E2E_TMP/output.${f##*.}" ]; then
+      echo "--- output.${f##*.}:"
+      sed 's/^/    /' "$E2E_TMP/output.${f##*.}"
+    fi
+  done
+  echo "--- windows:"
+  for w in $(client_windows); do
+    echo "    $w \"$(window_title "$w")\" pid $(window_pid "$w") at $(window_geometry "$w" || echo '?')"
+  done
+  echo "--- work area: $(work_area || echo '?')"
+  if [ -n "${E2E_ARTIFACTS:-}" ]; then
+    mkdir -p "$E2E_ARTIFACTS"
+    /usr/bin/import -silent -window root "$E2E_ARTIFACTS/$E2E_NAME.png" &&
+      echo "--- screenshot: $E2E_ARTIFACTS/$E2E_NAME.png"
+  fi
+}
+
+# Milliseconds since the epoch, whatever the locale's decimal separator.
+now_ms() {
+  local t=${EPOCHREALTIME//[.,]/}
+  echo $((t / 1000))
+}
+
+# wait_for TIMEOUT-S COMMAND...: runs the command every 50 ms until it succeeds (status 0)
+# or the timeout (seconds, fractions allowed) has passed (status 1).
+wait_for() {
+  local whole=${1%%.*} frac=000 deadline
+  [[ $1 == *.* ]] && frac=${1#*.}000
+  shift
+  deadline=$(($(now_ms) + 10#$whole * 1000 + 10#${frac:0:3}))
+  while :; do
+    "$@" && return 0
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+# ---------------------------------------------------------------- the program
+
+# start_glimmora [ARGS...]: starts the program with this test's settings folder and a trace
+# of its own, and waits until it reports that it started. Sets GLIMMORA_PID and TRACE.
+start_glimmora() {
+  e2e_instances=$((e2e_instances + 1))
+  TRACE=$E2E_TMP/trace.$e2e_instances
+  TRACE_MARK=0
+  : >"$TRACE"
+  XDG_CONFIG_HOME=$GLIMMORA_CONFIG GLIMMORA_TRACE=$TRACE \
+    "$GLIMMORA_BIN" "$@" </dev/null >"$E2E_TMP/output.$e2e_instances" 2>&1 &
+  GLIMMORA_PID=$!
+  e2e_pids+=("$GLIMMORA_PID")
+  wait_for 20 trace_has started || fail "glimmora (pid $GLIMMORA_PID) did not report that it started"
+}
+
+running() { kill -0 "${1:-$GLIMMORA_PID}" 2>/dev/null; }
+not_running() { ! running "$@"; }
+
+# wait_exit TIMEOUT [PID]: waits until the process has ended and sets EXIT_STATUS to its
+# exit status. Status 1 when it is still running at the timeout.
+wait_exit() {
+  local pid=${2:-$GLIMMORA_PID}
+  wait_for "$1" not_running "$pid" || return 1
+  EXIT_STATUS=0
+  wait "$pid" 2>/dev/null || EXIT_STATUS=$?
+}
+
+# stop_glimmora [PID]: ends the program the hard way: TERM, then KILL after 5 s.
+stop_glimmora() {
+  local pid=${1:-$GLIMMORA_PID}
+  running "$pid" || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  wait_exit 5 "$pid" && return 0
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# exit_glimmora: chooses Exit in the tray menu and waits until the program has ended.
+exit_glimmora() {
+  tray_menu x
+  wait_exit 10 || fail "glimmora did not end after Exit"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "glimmora ended with status $EXIT_STATUS after Exit"
+}
+
+e2e_cleanup() {
+  local status=$? pid
+  trap - ERR
+  if [ "$status" -ne 0 ] && [ -z "$e2e_diagnosed" ]; then
+    diagnose >&2 || true
+  fi
+  for pid in "${e2e_pids[@]}"; do
+    stop_glimmora "$pid"
+  done
+  rm -rf "$E2E_TMP"
+  exit "$status"
+}
+trap e2e_cleanup EXIT
+
+# ---------------------------------------------------------------- the trace
+
+# Trace lines after the mark.
+trace_lines() { tail -n "+$((TRACE_MARK + 1))" "$TRACE"; }
+
+# mark_trace: later trace helpers see only lines written from now on.
+mark_trace() { TRACE_MARK=$(wc -l <"$TRACE"); }
+
+# trace_has EVENT [TEXT]: the trace holds that event (with exactly that text, if given).
+trace_has() {
+  if [ $# -ge 2 ]; then
+    grep -qxF -- "$1 $2" <<<"$(trace_lines)"
+  else
+    grep -qE -- "^$1( |\$)" <<<"$(trace_lines)"
+  fi
+}
+
+# wait_trace TIMEOUT EVENT [TEXT]: waits for the event after the mark.
+wait_trace() {
+  local timeout=$1
+  shift
+  wait_for "$timeout" trace_has "$@"
+}
+
+# trace_count EVENT: how often the event appears after the mark.
+trace_count() { trace_lines | grep -cE -- "^$1( |\$)" || true; }
+
+# trace_text EVENT: the text of the event's last appearance after the mark.
+trace_text() { trace_lines | grep -E -- "^$1( |\$)" | tail -n 1 | sed -E "s/^$1 ?//"; }
+
+# ---------------------------------------------------------------- settings
+
+# write_settings NAME=VALUE...: writes the settings file from scratch. "Directory<n>" values
+# are strings, every other value a 32-bit number (negative ones in two's complement).
+write_settings() {
+  local kv name value
+  mkdir -p "${SETTINGS%/*}"
+  {
+    printf 'Windows Registry Editor Version 5.00\n\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Vistrelle (Glimmora)\\Options]\n'
+    printf '"Directory0"=""\n'
+    for kv in "$@"; do
+      name=${kv%%=*}
+      value=${kv#*=}
+      case $name in
+        Directory*)
+          value=${value//\\/\\\\}
+          printf '"%s"="%s"\n' "$name" "${value//\"/\\\"}"
+          ;;
+        *) printf '"%s"=dword:%08x\n' "$name" $((value & 0xFFFFFFFF)) ;;
+      esac
+    done
+    printf '\n'
+  } >"$SETTINGS"
+}
+
+# settings_dword NAME [FILE]: the named number of the settings file as a signed decimal;
+# status 1 when the file does not hold it.
+settings_dword() {
+  local hex v
+  hex=$(grep -i -m 1 "^\"$1\"=dword:" "${2:-$SETTINGS}" | sed 's/.*=dword://' | tr -d '\r') || return 1
+  [ -n "$hex" ] || return 1
+  v=$((16#$hex))
+  [ "$v" -ge 2147483648 ] && v=$((v - 4294967296))
+  echo "$v"
+}
+
+# ---------------------------------------------------------------- windows
+
+# The windows the window manager manages (menus, tooltips and tray icons are not among them).
+client_windows() {
+  xprop -root -notype _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-fA-F]*' || true
+}
+
+window_title() { xdotool getwindowname "$1" 2>/dev/null || true; }
+
+window_pid() {
+  local p
+  p=$(xprop -id "$1" -notype _NET_WM_PID 2>/dev/null) || return 0
+  [[ $p == *" = "* ]] && echo "${p##* = }"
+  return 0
+}
+
+window_viewable() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$1" 2>/dev/null)"; }
+
+# find_window TITLE [PID]: the visible managed windows whose title is exactly TITLE
+# (of that process, if given), one id a line.
+find_window() {
+  local w
+  for w in $(client_windows); do
+    [ "$(window_title "$w")" = "$1" ] || continue
+    [ -z "${2:-}" ] || [ "$(window_pid "$w")" = "$2" ] || continue
+    window_viewable "$w" && echo "$w"
+  done
+  return 0
+}
+
+window_shown() { [ -n "$(find_window "$@")" ]; }
+window_gone() { [ -z "$(find_window "$@")" ]; }
+
+# wait_window TIMEOUT TITLE [PID]: waits for such a window and prints its id.
+wait_window() {
+  local timeout=$1
+  shift
+  wait_for "$timeout" window_shown "$@" || return 1
+  find_window "$@" | sed -n 1p
+}
+
+# window_geometry WID: "x y width height" of the window's outer edges in screen pixels,
+# the window manager's frame included.
+window_geometry() {
+  local info x y w h l=0 r=0 t=0 b=0 ext
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  [[ $info =~ Absolute\ upper-left\ X:\ +(-?[0-9]+).*Absolute\ upper-left\ Y:\ +(-?[0-9]+).*Width:\ +([0-9]+).*Height:\ +([0-9]+) ]] ||
+    return 1
+  x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]} w=${BASH_REMATCH[3]} h=${BASH_REMATCH[4]}
+  ext=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS 2>/dev/null || true)
+  if [[ $ext =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]]; then
+    l=${BASH_REMATCH[1]} r=${BASH_REMATCH[2]} t=${BASH_REMATCH[3]} b=${BASH_REMATCH[4]}
+  fi
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+e2e_geometry_settled() {
+  local a b
+  a=$(window_geometry "$1") || return 1
+  [[ $a != *" 1 1" ]] || return 1
+  e2e_last_geometry=$a
+  sleep 0.1 # two reads a moment apart, so that a move still in flight shows
+  b=$(window_geometry "$1") || return 1
+  [ "$a" = "$b" ]
+}
+
+# stable_geometry WID [TIMEOUT]: the window's outer geometry once two reads in a row agree
+# (a freshly mapped window can still read 1x1 or sit at a position being replaced).
+stable_geometry() {
+  e2e_last_geometry=
+  wait_for "${2:-5}" e2e_geometry_settled "$1" || return 1
+  echo "$e2e_last_geometry"
+}
+
+geometry_is() { [ "$(window_geometry "$1")" = "$2" ]; }
+
+# work_area: "x y width height" of the current desktop's work area.
+work_area() {
+  local wa desk
+  wa=$(xprop -root -notype _NET_WORKAREA 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+  desk=$(xprop -root -notype _NET_CURRENT_DESKTOP 2>/dev/null | sed -n 's/.* = //p')
+  [ -n "$wa" ] || return 1
+  IFS=, read -r -a wa <<<"$wa"
+  desk=${desk:-0}
+  echo "${wa[desk * 4]} ${wa[desk * 4 + 1]} ${wa[desk * 4 + 2]} ${wa[desk * 4 + 3]}"
+}
+
+# window_state WID: the atoms of _NET_WM_STATE, e.g. "_NET_WM_STATE_ABOVE, ...".
+window_state() { xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null | sed -n 's/.* = //p'; }
+
+# focus_window WID: activates the window through the window manager and waits until it has
+# the focus. Keys sent with plain `xdotool key` then reach it as they would reach a user's.
+focus_window() {
+  timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    fail "window $1 could not be activated"
+}
+
+send_keys() { xdotool key --delay 40 "$@"; }
+
+# ---------------------------------------------------------------- the tray
+
+# tint2's panel window, looked up once: the whole window tree is slow to list.
+e2e_panel=
+tint2_panel() {
+  if [ -z "$e2e_panel" ] || ! xwininfo -id "$e2e_panel" >/dev/null 2>&1; then
+    e2e_panel=$(xwininfo -root -tree | awk '$2 == "\"tint2\":" && !found { print $1; found = 1 }')
+  fi
+  [ -n "$e2e_panel" ] && echo "$e2e_panel"
+}
+
+# tray_icon [PID]: the window of the program's icon embedded in tint2's system tray.
+tray_icon() {
+  local pid=${1:-$GLIMMORA_PID} panel w
+  panel=$(tint2_panel) || return 1
+  for w in $(xwininfo -id "$panel" -tree | awk '$1 ~ /^0x/ { print $1 }'); do
+    [ "$(window_pid "$w")" = "$pid" ] || continue
+    window_viewable "$w" || continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+
+tray_icon_shown() { tray_icon "$@" >/dev/null; }
+
+# wait_tray_icon [TIMEOUT]: waits until the icon is embedded and prints its window id.
+wait_tray_icon() {
+  wait_for "${1:-10}" tray_icon_shown || fail "no tray icon of pid $GLIMMORA_PID in the panel"
+  tray_icon
+}
+
+# window_center WID: "x y" of the window's middle on the screen.
+window_center() {
+  local g x y w h
+  g=$(window_geometry "$1") || return 1
+  read -r x y w h <<<"$g"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+pointer_at() {
+  [ "$(xdotool getmouselocation 2>/dev/null | sed -E 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/')" = "$1 $2" ]
+}
+
+# move_pointer X Y: moves the mouse pointer and waits until it is there. (`mousemove --sync`
+# waits for a motion that never comes when the pointer is already in place.)
+move_pointer() {
+  xdotool mousemove "$1" "$2"
+  wait_for 5 pointer_at "$1" "$2" || fail "the pointer did not move to $1,$2"
+}
+
+# click_tray_icon double|right|left: clicks the icon as a user would.
+click_tray_icon() {
+  local icon x y
+  icon=$(wait_tray_icon)
+  read -r x y <<<"$(window_center "$icon")"
+  move_pointer "$x" "$y"
+  case $1 in
+    double) xdotool click --repeat 2 --delay 80 1 ;;
+    right) xdotool click 3 ;;
+    left) xdotool click 1 ;;
+    *) fail "click_tray_icon: unknown click '$1'" ;;
+  esac
+}
+
+# ---------------------------------------------------------------- menus
+
+# menu_window [PID]: the program's open popup menu: an override-redirect window straight
+# below the root that is mapped and is no tooltip.
+menu_window() {
+  local pid=${1:-$GLIMMORA_PID} w info
+  for w in $(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" 2>/dev/null); do
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    grep -q TOOLTIP <<<"$(xprop -id "$w" -notype _NET_WM_WINDOW_TYPE 2>/dev/null)" && continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+
+menu_open() { menu_window "$@" >/dev/null; }
+menu_closed() { ! menu_open "$@"; }
+
+# choose_menu_key KEY: waits for the open menu and chooses the item with that access key.
+# A key pressed in the instant before the menu grabs the keyboard is lost, so a key that
+# left the menu open is pressed again.
+choose_menu_key() {
+  local try
+  wait_for 5 menu_open || fail "no popup menu opened"
+  for try in 1 2 3; do
+    xdotool key "$1"
+    wait_for 2 menu_closed && return 0
+  done
+  fail "the menu did not close after pressing '$1'"
+}
+
+# tray_menu KEY: right-clicks the tray icon and chooses the item with that access key
+# (s Show, h Hide, o Options, a About, x Exit).
+tray_menu() {
+  click_tray_icon right
+  choose_menu_key "$1"
+}
+
+# ---------------------------------------------------------------- the screen
+
+# pixel X Y: "r g b" (0-255) of one pixel of the composited screen.
+pixel() {
+  /usr/bin/import -silent -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- |
+    awk -F'[()]' 'NR == 2 { n = split($2, c, ","); if (n < 3) c[2] = c[3] = c[1]; print c[1], c[2], c[3] }'
+}
+
+# pixel_is X Y "R G B" [TOLERANCE]: each channel within the tolerance (default 3).
+pixel_is() {
+  local want=($3) got tol=${4:-3} i
+  got=($(pixel "$1" "$2"))
+  [ ${#got[@]} -eq 3 ] || return 1
+  for i in 0 1 2; do
+    local d=$((got[i] - want[i]))
+    [ "${d#-}" -le "$tol" ] || return 1
+  done
+}
+
+# screenshot FILE: the composited screen as a picture file.
+screenshot() { /usr/bin/import -silent -window root "$1"; }
