@@ -1,0 +1,123 @@
+// The file system on Windows, through the wide API: paths are the program's UTF-8 strings,
+// "hidden" and "system" are the file attributes of those names, and a folder that cannot be
+// entered fails with the system's own error code.
+
+#include "Errors.h"
+#include "FileSystem.h"
+#include "WideText.h"
+
+#ifndef NOMINMAX // the C++ library may have defined it already
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <memory>
+
+namespace {
+
+struct TFindCloser {
+    void operator()(HANDLE find) const noexcept { FindClose(find); }
+};
+// Ends the enumeration however the scope is left, also when a callback throws.
+using TFindHandle = std::unique_ptr<void, TFindCloser>;
+
+struct THandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using TFileHandle = std::unique_ptr<void, THandleCloser>;
+
+// The volume-label attribute of old FAT directory entries; the SDK no longer names it.
+constexpr DWORD VolumeLabelAttribute = 0x8;
+
+// "*.jpg" also matches a name whose generated short name ends in .JPG (foo.jpgx is FOO~1.JPG),
+// so the long name is checked again.
+bool EndsWithJpg(const std::wstring& name) {
+    static const wchar_t lower[] = L".jpg";
+    if (name.size() < 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        wchar_t c = name[name.size() - 4 + i];
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// Calls onEntry for each entry of the folder matching the pattern, in the file system's order.
+// A folder that cannot be listed yields nothing.
+template <class OnEntry>
+void Enumerate(const std::string& folder, const wchar_t* pattern, OnEntry onEntry) {
+    const std::wstring search = Widen(folder) + L'\\' + pattern;
+    WIN32_FIND_DATAW entry{};
+    // The basic level leaves out the short names, which nothing here reads.
+    HANDLE found = FindFirstFileExW(search.c_str(), FindExInfoBasic, &entry,
+                                    FindExSearchNameMatch, nullptr, 0);
+    if (found == INVALID_HANDLE_VALUE)
+        return;
+    const TFindHandle find(found);
+    do {
+        onEntry(entry);
+    } while (FindNextFileW(find.get(), &entry));
+}
+
+class TWindowsFileSystem final : public TFileSystem {
+public:
+    bool FolderExists(const std::string& path) const override {
+        if (path.empty())
+            return false;
+        const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    TFolderId EnterFolder(const std::string& path) const override {
+        // Opening the folder for listing and traversal asks what entering it as the current
+        // directory would, and gives the same error codes.
+        HANDLE opened = CreateFileW(Widen(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE)
+            throw EInOutError(static_cast<int>(GetLastError()));
+        const TFileHandle folder(opened);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(folder.get(), &info))
+            throw EInOutError(static_cast<int>(GetLastError()));
+        if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw EInOutError(ERROR_DIRECTORY);
+        return TFolderId{info.dwVolumeSerialNumber,
+                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                             info.nFileIndexLow};
+    }
+
+    void EnumeratePictures(const std::string& folder,
+                           const std::function<void(const std::string&)>& onName) const override {
+        // Every attribute is accepted: hidden, system and read-only pictures are shown too.
+        Enumerate(folder, L"*.jpg", [&](const WIN32_FIND_DATAW& entry) {
+            const std::wstring name = entry.cFileName;
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && EndsWithJpg(name))
+                onName(Narrow(name));
+        });
+    }
+
+    void EnumerateSubfolders(const std::string& folder,
+                             const std::function<void(const std::string&)>& onName) const override {
+        constexpr DWORD passedOver =
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | VolumeLabelAttribute;
+        Enumerate(folder, L"*.*", [&](const WIN32_FIND_DATAW& entry) {
+            const std::wstring name = entry.cFileName;
+            if ((entry.dwFileAttributes & passedOver) == 0 &&
+                (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." &&
+                name != L"..")
+                onName(Narrow(name));
+        });
+    }
+};
+
+} // namespace
+
+const TFileSystem& TFileSystem::Native() {
+    static const TWindowsFileSystem fileSystem;
+    return fileSystem;
+}
