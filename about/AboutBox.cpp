@@ -1,18 +1,116 @@
 #include "AboutBox.h"
 
 #include "Errors.h"
+#include "ViewerOptions.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
 
 TAboutBox* AboutBox = nullptr;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+const char* const TAboutBox::SupportMailAddress = "support@glimmora.example";
+const char* const TAboutBox::HomePageAddress = "https://glimmora.example/";
+
+namespace {
+
+const char* const VersionNumber = "1.00";
+const char* const CopyrightLine = "Copyright \u00A9 2026 Glimmora developers";
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    AboutBox = this;
-    setWindowTitle(QStringLiteral("About"));
+    ::AboutBox = this;
+    setupUi(this);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    FormCreate();
+}
+
+TAboutBox::~TAboutBox()
+{
+    if (::AboutBox == this)
+        ::AboutBox = nullptr;
+}
+
+void TAboutBox::FormCreate()
+{
+    ProductName->setText(QString::fromUtf8(::ProductName));
+    Version->setText(QStringLiteral("Version: ") + QLatin1String(VersionNumber));
+    Copyright->setText(QString::fromUtf8(CopyrightLine));
+    lbEMail->setText(QLatin1String(SupportMailAddress));
+    lbHomePage->setText(QLatin1String(HomePageAddress));
+    MakeLink(lbEMail);
+    MakeLink(lbHomePage);
+}
+
+void TAboutBox::MakeLink(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->installEventFilter(this);
 }
 
 int TAboutBox::ShowModal()
 {
     if (isVisible())
         throw EGlimmoraError("Cannot make a visible window modal");
+    OKButton->setFocus();
     return exec();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* label = static_cast<QWidget*>(watched);
+        if (label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            if (watched == lbEMail)
+                lbEMailClick();
+            else if (watched == lbHomePage)
+                lbHomePageClick();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::lbEMailClick()
+{
+    OpenLink(QStringLiteral("mailto:") + QLatin1String(SupportMailAddress) +
+             QStringLiteral("?subject=Tavorine"));
+}
+
+void TAboutBox::lbHomePageClick()
+{
+    OpenLink(QLatin1String(HomePageAddress));
+}
+
+bool TAboutBox::OpenLink(const QString& link)
+{
+    // The link travels in an 80-character buffer; a longer one would arrive cut short, as
+    // a different address.
+    if (link.size() > MaxLinkLength)
+        return false;
+    const QUrl url(link);
+    if (OpenUrlHook)
+        OpenUrlHook(url);
+    else
+        QDesktopServices::openUrl(url); // a failure reports nothing and changes nothing
+    return true;
 }

@@ -1,15 +1,46 @@
 #pragma once
-// The about box: the program's name, version, copyright and two links.
+// The about box: the program's name, version and copyright, and two links, a mail to the
+// support address and the homepage, opened by the desktop's own handlers.
+
+#include "ui_AboutBox.h"
 
 #include <QDialog>
 
-class TAboutBox : public QDialog {
+#include <functional>
+
+class QUrl;
+
+class TAboutBox : public QDialog, public Ui::AboutBox {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
+    ~TAboutBox() override;
 
-    // Shows the box modally. Throws when it is already open.
+    // Shows the box modally: the viewer and the options dialog take no input until it closes,
+    // the tray icon's menu stays usable. Throws when the box is already open.
     int ShowModal();
+
+    void lbEMailClick();
+    void lbHomePageClick();
+    // Hands the link to the desktop's default handler; false, and nothing opened, when the
+    // link is longer than MaxLinkLength characters.
+    bool OpenLink(const QString& link);
+
+    static constexpr int MaxLinkLength = 79;
+    static const char* const SupportMailAddress;
+    static const char* const HomePageAddress;
+
+    // Tests replace the desktop's handler with this.
+    std::function<void(const QUrl&)> OpenUrlHook;
+
+protected:
+    // Escape does not close the box; Enter presses OK.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void MakeLink(QLabel* label);
 };
 
 extern TAboutBox* AboutBox;

@@ -1,0 +1,241 @@
+#include "SpinEdit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
+#include <limits>
+
+std::optional<std::int64_t> ParseWholeNumber64(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && (text[i] == QLatin1Char('$') || text[i] == QLatin1Char('x') ||
+                  text[i] == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == QLatin1Char('0') &&
+               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return std::nullopt;
+    constexpr std::int64_t Saturated = std::numeric_limits<std::int64_t>::max();
+    std::int64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        magnitude = magnitude > (Saturated - digit) / base ? Saturated : magnitude * base + digit;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+std::optional<std::int32_t> ParseWholeNumber(const QString& text)
+{
+    const std::optional<std::int64_t> n = ParseWholeNumber64(text);
+    if (!n || *n < std::numeric_limits<std::int32_t>::min() ||
+        *n > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*n);
+}
+
+namespace {
+
+class TQtRepeatTimer : public TRepeatTimer {
+public:
+    TQtRepeatTimer()
+    {
+        Timer_.setSingleShot(true);
+        QObject::connect(&Timer_, &QTimer::timeout, [this] {
+            if (Fire)
+                Fire();
+        });
+    }
+    void Start(int milliseconds) override { Timer_.start(milliseconds); }
+    void Stop() override { Timer_.stop(); }
+
+private:
+    QTimer Timer_;
+};
+
+QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    // The arrows leave the focus in the text, where typing goes on.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    button->setFixedWidth(15);
+    return button;
+}
+
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QWidget(parent), Edit_(new QLineEdit(this)), Up_(MakeArrow(Qt::UpArrow, this)),
+      Down_(MakeArrow(Qt::DownArrow, this))
+{
+    auto* arrows = new QVBoxLayout;
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    arrows->addWidget(Up_);
+    arrows->addWidget(Down_);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Edit_);
+    layout->addLayout(arrows);
+
+    Edit_->setText(QStringLiteral("0"));
+    setFocusProxy(Edit_);
+    setFocusPolicy(Qt::StrongFocus);
+    Edit_->installEventFilter(this);
+    connect(Edit_, &QLineEdit::textChanged, this, &TSpinEdit::Change);
+    connect(Up_, &QToolButton::pressed, this, [this] { ArrowPressed(+1); });
+    connect(Down_, &QToolButton::pressed, this, [this] { ArrowPressed(-1); });
+    connect(Up_, &QToolButton::released, this, &TSpinEdit::ArrowReleased);
+    connect(Down_, &QToolButton::released, this, &TSpinEdit::ArrowReleased);
+    SetRepeatTimer(std::make_unique<TQtRepeatTimer>());
+}
+
+TSpinEdit::~TSpinEdit() = default;
+
+int TSpinEdit::Value() const
+{
+    return ParseWholeNumber(Edit_->text()).value_or(MinValue_);
+}
+
+void TSpinEdit::SetValue(int value)
+{
+    if (MinValue_ != MaxValue_)
+        value = std::clamp(value, MinValue_, MaxValue_);
+    SetText(QString::number(value));
+}
+
+QString TSpinEdit::Text() const
+{
+    return Edit_->text();
+}
+
+void TSpinEdit::SetText(const QString& text)
+{
+    // QLineEdit emits textChanged only when the text really changes.
+    Edit_->setText(text);
+}
+
+void TSpinEdit::SetValidator(const QValidator* validator)
+{
+    Edit_->setValidator(validator);
+}
+
+void TSpinEdit::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer)
+{
+    Repeat_ = std::move(timer);
+    Repeat_->Fire = [this] { RepeatFired(); };
+}
+
+void TSpinEdit::LimitValue()
+{
+    const int value = Value();
+    if (MinValue_ != MaxValue_ && (value < MinValue_ || value > MaxValue_))
+        SetValue(value);
+}
+
+void TSpinEdit::Step(int direction)
+{
+    const std::int64_t next = std::int64_t(Value()) + std::int64_t(direction) * Increment_;
+    const auto value = static_cast<int>(
+        std::clamp<std::int64_t>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (const QValidator* validator = Edit_->validator()) {
+        QString text = QString::number(value);
+        int pos = 0;
+        if (validator->validate(text, pos) == QValidator::Invalid)
+            return;
+    }
+    SetValue(value);
+}
+
+void TSpinEdit::ArrowPressed(int direction)
+{
+    RepeatDirection_ = direction;
+    Step(direction);
+    Repeat_->Start(RepeatDelay);
+}
+
+void TSpinEdit::ArrowReleased()
+{
+    RepeatDirection_ = 0;
+    Repeat_->Stop();
+}
+
+void TSpinEdit::RepeatFired()
+{
+    if (RepeatDirection_ == 0)
+        return;
+    Repeat_->Start(RepeatInterval);
+    Step(RepeatDirection_);
+}
+
+bool TSpinEdit::KeyAccepted(const QString& text) const
+{
+    if (text.isEmpty())
+        return true; // cursor and editing keys carry no text
+    if (text.size() != 1)
+        return false;
+    const QChar c = text[0];
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        return true; // Backspace, Ctrl+C, Ctrl+V and the like
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+           c == QLatin1Char('-') || c == locale().decimalPoint().front();
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit_) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+                Step(key->key() == Qt::Key_Up ? +1 : -1);
+                return true;
+            }
+            if (!KeyAccepted(key->text())) {
+                QApplication::beep();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Switching to another window or opening the text's context menu does not leave
+            // the box: the user comes back to the text as it stood.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                LimitValue();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,134 @@
+// The about box: its texts, its links, and how it opens and closes.
+#include "AboutBox.h"
+#include "Errors.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AboutBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Box.OpenUrlHook = [this](const QUrl& url) { Opened.push_back(url.toString()); };
+    }
+
+    // Runs the box modally; while it is open, runs inside and then closes it if inside did not.
+    int RunModal(const std::function<void()>& inside)
+    {
+        QTimer::singleShot(0, &Box, [this, inside] {
+            inside();
+            if (Box.isVisible())
+                Box.done(-1);
+        });
+        return Box.ShowModal();
+    }
+
+    TAboutBox Box;
+    QStringList Opened;
+};
+
+TEST_F(AboutBoxTest, ShowsTheProgramsNameVersionAndLinks)
+{
+    EXPECT_EQ(Box.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(Box.ProductName->text(), QStringLiteral("Vistrelle (Glimmora)"));
+    EXPECT_EQ(Box.Version->text(), QStringLiteral("Version: 1.00"));
+    EXPECT_TRUE(Box.Copyright->text().startsWith(QStringLiteral("Copyright \u00A9")));
+    EXPECT_EQ(Box.lbEMail->text(), QStringLiteral("support@glimmora.example"));
+    EXPECT_EQ(Box.lbHomePage->text(), QStringLiteral("https://glimmora.example/"));
+    EXPECT_FALSE(Box.ProgramIcon->pixmap().isNull());
+    EXPECT_EQ(Box.OKButton->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(Box.OKButton->isDefault());
+}
+
+TEST_F(AboutBoxTest, OnlyTheLinksHaveHintsAndLookLikeLinks)
+{
+    EXPECT_EQ(Box.lbEMail->toolTip(), QStringLiteral("EMail for help / comments / suggestions "));
+    EXPECT_EQ(Box.lbHomePage->toolTip(), QStringLiteral("Visit the homepage of Tavorine"));
+    for (QLabel* link : {Box.lbEMail, Box.lbHomePage}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        EXPECT_EQ(link->palette().color(QPalette::WindowText),
+                  Box.palette().color(QPalette::Highlight));
+        EXPECT_TRUE(link->font().underline());
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    }
+    for (QWidget* w : Box.findChildren<QWidget*>()) {
+        if (w != Box.lbEMail && w != Box.lbHomePage) {
+            EXPECT_TRUE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(AboutBoxTest, LinksOpenWithTheDesktopsHandlerAndTheBoxStaysOpen)
+{
+    RunModal([this] {
+        QTest::mouseClick(Box.lbEMail, Qt::LeftButton);
+        QTest::mouseClick(Box.lbHomePage, Qt::LeftButton);
+        EXPECT_TRUE(Box.isVisible());
+    });
+    EXPECT_EQ(Opened, (QStringList{QStringLiteral("mailto:support@glimmora.example?subject=Tavorine"),
+                                   QStringLiteral("https://glimmora.example/")}));
+}
+
+TEST_F(AboutBoxTest, LinksLongerThan79CharactersAreNotOpened)
+{
+    const QString base = QStringLiteral("https://glimmora.example/");
+    const QString fits = base + QString(79 - base.size(), QLatin1Char('a'));
+    EXPECT_TRUE(Box.OpenLink(fits));
+    EXPECT_FALSE(Box.OpenLink(fits + QLatin1Char('a')));
+    EXPECT_EQ(Opened, QStringList{fits});
+}
+
+TEST_F(AboutBoxTest, EnterClosesWithOKButEscapeDoesNot)
+{
+    bool openAfterEscape = false;
+    const int result = RunModal([&] {
+        EXPECT_EQ(Box.focusWidget(), Box.OKButton);
+        QTest::keyClick(&Box, Qt::Key_Escape);
+        openAfterEscape = Box.isVisible();
+        QTest::keyClick(&Box, Qt::Key_Return);
+    });
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(Box.isVisible());
+}
+
+TEST_F(AboutBoxTest, TheCloseBoxClosesIt)
+{
+    const int result = RunModal([&] { Box.close(); });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(Box.isVisible());
+}
+
+TEST_F(AboutBoxTest, OpeningItWhileOpenFailsAndLeavesItOpen)
+{
+    std::string message;
+    bool stillOpen = false;
+    RunModal([&] {
+        try {
+            Box.ShowModal();
+        } catch (const EGlimmoraError& e) {
+            message = e.what();
+        }
+        stillOpen = Box.isVisible();
+    });
+    EXPECT_EQ(message, "Cannot make a visible window modal");
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(AboutBoxTest, OpensAgainWithTheSameTexts)
+{
+    RunModal([] {});
+    const QString version = Box.Version->text();
+    RunModal([] {});
+    EXPECT_EQ(Box.Version->text(), version);
+    EXPECT_EQ(Box.ProductName->text(), QStringLiteral("Vistrelle (Glimmora)"));
+}
+
+} // namespace
