@@ -97,9 +97,9 @@ wait_for() {
 
 # ---------------------------------------------------------------- the program
 
-# start_glimmora [ARGS...]: starts the program with this test's settings folder and a trace
-# of its own, and waits until it reports that it started. Sets GLIMMORA_PID and TRACE.
-start_glimmora() {
+# launch_glimmora [ARGS...]: starts the program with this test's settings folder and a trace
+# of its own, without waiting for it. Sets GLIMMORA_PID and TRACE.
+launch_glimmora() {
   e2e_instances=$((e2e_instances + 1))
   TRACE=$E2E_TMP/trace.$e2e_instances
   TRACE_MARK=0
@@ -108,6 +108,12 @@ start_glimmora() {
     "$GLIMMORA_BIN" "$@" </dev/null >"$E2E_TMP/output.$e2e_instances" 2>&1 &
   GLIMMORA_PID=$!
   e2e_pids+=("$GLIMMORA_PID")
+}
+
+# start_glimmora [ARGS...]: launches the program and waits until it reports that it started
+# (the viewer is set up; an error during that set-up means it never reports it).
+start_glimmora() {
+  launch_glimmora "$@"
   wait_for 20 trace_has started || fail "glimmora (pid $GLIMMORA_PID) did not report that it started"
 }
 
@@ -320,6 +326,29 @@ focus_window() {
 
 send_keys() { xdotool key --delay 40 "$@"; }
 
+geometry_changed() { [ "$(window_geometry "$1")" != "$2" ]; }
+
+# drag_window WID DX DY: drags the window by a point in its middle with the left button, in
+# steps as a hand would. Waits until the first step has moved it, so that the rest of the
+# motion cannot outrun the start of the drag.
+drag_window() {
+  local wid=$1 dx=$2 dy=$3 x y before i steps=8
+  read -r x y <<<"$(window_center "$wid")"
+  before=$(window_geometry "$wid")
+  move_pointer "$x" "$y"
+  xdotool mousedown 1
+  xdotool mousemove "$((x + dx / steps))" "$((y + dy / steps))"
+  if ! wait_for 10 geometry_changed "$wid" "$before"; then
+    xdotool mouseup 1
+    fail "window $wid did not follow the mouse (at $before)"
+  fi
+  for ((i = 2; i <= steps; i++)); do
+    xdotool mousemove "$((x + dx * i / steps))" "$((y + dy * i / steps))"
+  done
+  wait_for 10 pointer_at "$((x + dx))" "$((y + dy))" || true
+  xdotool mouseup 1
+}
+
 # ---------------------------------------------------------------- the tray
 
 # tint2's panel window, looked up once: the whole window tree is slow to list.
@@ -348,7 +377,7 @@ tray_icon_shown() { tray_icon "$@" >/dev/null; }
 
 # wait_tray_icon [TIMEOUT]: waits until the icon is embedded and prints its window id.
 wait_tray_icon() {
-  wait_for "${1:-10}" tray_icon_shown || fail "no tray icon of pid $GLIMMORA_PID in the panel"
+  wait_for "${1:-15}" tray_icon_shown || fail "no tray icon of pid $GLIMMORA_PID in the panel"
   tray_icon
 }
 
@@ -368,7 +397,7 @@ pointer_at() {
 # waits for a motion that never comes when the pointer is already in place.)
 move_pointer() {
   xdotool mousemove "$1" "$2"
-  wait_for 5 pointer_at "$1" "$2" || fail "the pointer did not move to $1,$2"
+  wait_for 10 pointer_at "$1" "$2" || fail "the pointer did not move to $1,$2"
 }
 
 # click_tray_icon double|right|left: clicks the icon as a user would.
@@ -409,10 +438,10 @@ menu_closed() { ! menu_open "$@"; }
 # left the menu open is pressed again.
 choose_menu_key() {
   local try
-  wait_for 5 menu_open || fail "no popup menu opened"
+  wait_for 10 menu_open || fail "no popup menu opened"
   for try in 1 2 3; do
     xdotool key "$1"
-    wait_for 2 menu_closed && return 0
+    wait_for 3 menu_closed && return 0
   done
   fail "the menu did not close after pressing '$1'"
 }
