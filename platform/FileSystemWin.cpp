@@ -53,8 +53,8 @@ void Enumerate(const std::string& folder, const wchar_t* pattern, OnEntry onEntr
     const std::wstring search = Widen(folder) + L'\\' + pattern;
     WIN32_FIND_DATAW entry{};
     // The basic level leaves out the short names, which nothing here reads.
-    HANDLE found = FindFirstFileExW(search.c_str(), FindExInfoBasic, &entry,
-                                    FindExSearchNameMatch, nullptr, 0);
+    HANDLE found = FindFirstFileExW(search.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                    nullptr, 0);
     if (found == INVALID_HANDLE_VALUE)
         return;
     const TFindHandle find(found);
@@ -76,8 +76,8 @@ public:
         // Opening the folder for listing and traversal asks what entering it as the current
         // directory would, and gives the same error codes.
         HANDLE opened = CreateFileW(Widen(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (opened == INVALID_HANDLE_VALUE)
             throw EInOutError(static_cast<int>(GetLastError()));
         const TFileHandle folder(opened);

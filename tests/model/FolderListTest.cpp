@@ -87,6 +87,9 @@ TEST(TFolderList, IndexOfAndDelete) {
 }
 
 TEST(TFolderList, BytesOutsideTheLocaleStillHaveOnePlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "paths on Windows are UTF-8 made from the system's UTF-16 names: no such bytes";
+#endif
     for (const char* locale : {"C", "C.UTF-8"}) {
         TLocale use(locale);
         if (!use.Ok())

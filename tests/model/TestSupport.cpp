@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +12,40 @@
 #include <stdexcept>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include "WideText.h"
+#include <random>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
+namespace {
+
+// The program's path strings are bytes on POSIX and UTF-8 on Windows; u8path reads both.
+std::filesystem::path FsPath(const std::string& path) {
+    return std::filesystem::u8path(path);
+}
+
+} // namespace
+
+#ifdef _WIN32
+TTempDir::TTempDir() {
+    const auto base = std::filesystem::temp_directory_path();
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = base / ("glimmora-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            Path_ = candidate.u8string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+#else
 TTempDir::TTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/glimmora-test-XXXXXX";
@@ -21,15 +53,29 @@ TTempDir::TTempDir() {
         throw std::runtime_error("cannot create a temporary folder");
     Path_ = pattern;
 }
+#endif
 
 TTempDir::~TTempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(Path_, ignored);
+#ifdef _WIN32
+    // Read-only files would stay behind.
+    for (auto it = std::filesystem::recursive_directory_iterator(FsPath(Path_), ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+    std::filesystem::remove_all(FsPath(Path_), ignored);
+}
+
+std::string TTempDir::operator/(const std::string& relative) const {
+    std::string path = Path_ + PathDelim + relative;
+    std::replace(path.begin() + static_cast<std::ptrdiff_t>(Path_.size()), path.end(), '/',
+                 PathDelim);
+    return path;
 }
 
 std::string TTempDir::MakeFolder(const std::string& relative) const {
     const std::string path = *this / relative;
-    std::filesystem::create_directories(path);
+    std::filesystem::create_directories(FsPath(path));
     return path;
 }
 
@@ -41,28 +87,37 @@ std::string TTempDir::MakeFile(const std::string& relative, const std::string& c
 
 std::string TTempDir::MakeLink(const std::string& target, const std::string& relative) const {
     const std::string path = *this / relative;
-    if (symlink(target.c_str(), path.c_str()) != 0)
+    std::error_code error;
+    std::filesystem::create_symlink(FsPath(target), FsPath(path), error);
+    if (error)
         throw std::runtime_error("cannot create the link " + path);
     return path;
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out << content;
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
 
 bool PathExists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(FsPath(path), error));
+}
+
+void MarkHidden([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    const std::wstring wide = Widen(path);
+    SetFileAttributesW(wide.c_str(), GetFileAttributesW(wide.c_str()) | FILE_ATTRIBUTE_HIDDEN);
+#endif
 }
 
 bool TFailingFileSystem::FolderExists(const std::string& path) const {

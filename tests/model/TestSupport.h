@@ -16,8 +16,9 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
 
     const std::string& Path() const { return Path_; }
-    // The path of a relative name inside the folder.
-    std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
+    // The path of a relative name ("/"-separated) inside the folder, with the platform's
+    // separators.
+    std::string operator/(const std::string& relative) const;
     // Creates the folder (and its parents) and returns its path.
     std::string MakeFolder(const std::string& relative) const;
     // Creates a file with the given content (its folder must exist) and returns its path.
@@ -32,6 +33,8 @@ private:
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 bool PathExists(const std::string& path);
+// Makes the file or folder hidden where a leading "." in its name does not already (Windows).
+void MarkHidden(const std::string& path);
 
 // The native file system, except that entering a folder listed in Failures throws the
 // input/output error with the code given; the test's stand-in for a folder without access,

@@ -36,6 +36,8 @@ struct TCatalogueTest : testing::Test {
         Dir.MakeFile("top/sub/deep/3.jpg");
         Dir.MakeFolder("top/.hidden/inner");
         Dir.MakeFile("top/.hidden/4.jpg");
+        MarkHidden(Dir / "top/.h.jpg");
+        MarkHidden(Dir / "top/.hidden");
     }
 };
 
@@ -50,18 +52,20 @@ TEST_F(TCatalogueTest, EmptyFolderListGivesNoPictures) {
 TEST_F(TCatalogueTest, AddingAFolderTakesOnlyItsOwnPictures) {
     Catalogue.AddFolder(Top, false, Folders);
     EXPECT_EQ(Folders.Items(), TPaths{Top});
-    EXPECT_EQ(Sorted(Catalogue.Pictures), (TPaths{Top + "/.h.jpg", Top + "/1.jpg"}));
+    EXPECT_EQ(Sorted(Catalogue.Pictures), (TPaths{Dir / "top/.h.jpg", Dir / "top/1.jpg"}));
 }
 
 TEST_F(TCatalogueTest, RecursiveAddListsEveryFolderThatIsNotHidden) {
     Catalogue.AddFolder(Top, true, Folders);
-    EXPECT_EQ(Folders.Items(), (TPaths{Top, Top + "/sub", Top + "/sub/deep", Top + "/x.jpg"}));
-    EXPECT_EQ(Sorted(Catalogue.Pictures), (TPaths{Top + "/.h.jpg", Top + "/1.jpg",
-                                                  Top + "/sub/2.JPG", Top + "/sub/deep/3.jpg"}));
+    EXPECT_EQ(Folders.Items(),
+              (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/x.jpg"}));
+    EXPECT_EQ(Sorted(Catalogue.Pictures),
+              (TPaths{Dir / "top/.h.jpg", Dir / "top/1.jpg", Dir / "top/sub/2.JPG",
+                      Dir / "top/sub/deep/3.jpg"}));
 }
 
 TEST_F(TCatalogueTest, FolderWithoutPicturesAddsNone) {
-    Catalogue.AddFolder(Top + "/x.jpg", false, Folders);
+    Catalogue.AddFolder(Dir / "top/x.jpg", false, Folders);
     EXPECT_EQ(Folders.Count(), 1);
     EXPECT_TRUE(Catalogue.Pictures.empty());
 }
@@ -100,9 +104,10 @@ TEST_F(TCatalogueTest, MissingFolderWithRecurseFailsWithoutRebuilding) {
 }
 
 TEST_F(TCatalogueTest, RecursiveAddKeepsPartlyListedSubfoldersOnce) {
-    Folders.Add(Top + "/sub");
+    Folders.Add(Dir / "top/sub");
     Catalogue.AddFolder(Top, true, Folders);
-    EXPECT_EQ(Folders.Items(), (TPaths{Top, Top + "/sub", Top + "/sub/deep", Top + "/x.jpg"}));
+    EXPECT_EQ(Folders.Items(),
+              (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/x.jpg"}));
     EXPECT_EQ(Catalogue.Pictures.size(), 4u);
 }
 
@@ -115,7 +120,7 @@ TEST_F(TCatalogueTest, DeletedFolderIsDroppedAndEveryOtherScannedOnce) {
     std::filesystem::remove_all(b);
     Catalogue.Rebuild(Folders);
     EXPECT_EQ(Folders.Items(), (TPaths{a, c}));
-    EXPECT_EQ(Catalogue.Pictures, (TPaths{a + "/1.jpg", c + "/1.jpg"}));
+    EXPECT_EQ(Catalogue.Pictures, (TPaths{Dir / "a/1.jpg", Dir / "c/1.jpg"}));
 }
 
 TEST_F(TCatalogueTest, RemovingTwoDeletedFoldersInOneGo) {
@@ -133,43 +138,54 @@ TEST_F(TCatalogueTest, RemovingTwoDeletedFoldersInOneGo) {
 }
 
 TEST_F(TCatalogueTest, RemovingAFolderKeepsItsPathsInTheHistory) {
-    Catalogue.AddFolder(Top + "/sub", false, Folders);
+    Catalogue.AddFolder(Dir / "top/sub", false, Folders);
     Catalogue.AddFolder(Top, false, Folders);
     Catalogue.CurrentIndex = 1;
     Catalogue.HistoryPos = 0;
     const std::string shown = Catalogue.NextPicture();
-    ASSERT_EQ(shown, Top + "/sub/2.JPG");
-    Catalogue.RemoveFolder(Top + "/sub", Folders);
+    ASSERT_EQ(shown, Dir / "top/sub/2.JPG");
+    Catalogue.RemoveFolder(Dir / "top/sub", Folders);
     EXPECT_EQ(Folders.Items(), TPaths{Top});
-    EXPECT_EQ(std::count(Catalogue.Pictures.begin(), Catalogue.Pictures.end(), Top + "/sub/2.JPG"),
-              0);
+    EXPECT_EQ(
+        std::count(Catalogue.Pictures.begin(), Catalogue.Pictures.end(), Dir / "top/sub/2.JPG"), 0);
     EXPECT_EQ(Catalogue.History, TPaths{shown});
     EXPECT_EQ(Catalogue.PreviousPicture(), shown);
 }
 
 TEST_F(TCatalogueTest, OneFolderReachedTwiceGivesItsPicturesTwice) {
-    const std::string link = Dir.MakeLink(Top + "/sub", "link");
-    Catalogue.AddFolder(Top + "/sub", false, Folders);
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows that the tests do not assume";
+#endif
+    const std::string link = Dir.MakeLink(Dir / "top/sub", "link");
+    Catalogue.AddFolder(Dir / "top/sub", false, Folders);
     Catalogue.AddFolder(link, false, Folders);
     EXPECT_EQ(Catalogue.Pictures.size(), 2u);
 }
 
 TEST_F(TCatalogueTest, LinkLoopEndsTheWalk) {
-    Dir.MakeLink(Top, "top/sub/deep/up");       // back to the top
-    Dir.MakeLink(Top + "/sub", "top/sub/self"); // to its own folder
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows that the tests do not assume";
+#endif
+    Dir.MakeLink(Top, "top/sub/deep/up");          // back to the top
+    Dir.MakeLink(Dir / "top/sub", "top/sub/self"); // to its own folder
     Catalogue.AddFolder(Top, true, Folders);
     // The links are listed (and scanned) but not entered again: nothing below them is added.
-    EXPECT_EQ(Folders.Items(), (TPaths{Top, Top + "/sub", Top + "/sub/deep", Top + "/sub/deep/up",
-                                       Top + "/sub/self", Top + "/x.jpg"}));
+    EXPECT_EQ(Folders.Items(),
+              (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/sub/deep/up",
+                      Dir / "top/sub/self", Dir / "top/x.jpg"}));
 }
 
 TEST_F(TCatalogueTest, NamesThatAreNotUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "names on Windows are UTF-16, which the program's UTF-8 strings hold whole";
+#endif
     const std::string odd = Dir.MakeFolder("top/\xff\xfe");
     Dir.MakeFile("top/\xff\xfe/caf\xe9.jpg");
     Catalogue.AddFolder(Top, true, Folders);
     EXPECT_GE(Folders.IndexOf(odd), 0);
-    EXPECT_EQ(
-        std::count(Catalogue.Pictures.begin(), Catalogue.Pictures.end(), odd + "/caf\xe9.jpg"), 1);
+    EXPECT_EQ(std::count(Catalogue.Pictures.begin(), Catalogue.Pictures.end(),
+                         Dir / "top/\xff\xfe/caf\xe9.jpg"),
+              1);
 }
 
 TEST_F(TCatalogueTest, RebuildEndsAtAFolderThatCannotBeEntered) {
@@ -189,25 +205,25 @@ TEST_F(TCatalogueTest, RebuildEndsAtAFolderThatCannotBeEntered) {
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "File access denied");
     }
-    EXPECT_EQ(catalogue.Pictures, TPaths{a + "/p.jpg"});
+    EXPECT_EQ(catalogue.Pictures, TPaths{Dir / "a/p.jpg"});
     EXPECT_EQ(Folders.Items(), (TPaths{a, b, c, Dir / "gone"}));
     EXPECT_EQ(catalogue.CurrentIndex, 7);
     // Removing the folder lets the rebuild through.
     catalogue.RemoveFolder(b, Folders);
-    EXPECT_EQ(catalogue.Pictures, (TPaths{a + "/p.jpg", c + "/p.jpg"}));
+    EXPECT_EQ(catalogue.Pictures, (TPaths{Dir / "a/p.jpg", Dir / "c/p.jpg"}));
     EXPECT_EQ(Folders.Items(), (TPaths{a, c}));
 }
 
 TEST_F(TCatalogueTest, RecursiveAddEndsAtASubfolderThatCannotBeEntered) {
     TFailingFileSystem fs;
     TViewerPictures catalogue(&fs, 1u);
-    fs.Failures[Top + "/sub"] = 5;
+    fs.Failures[Dir / "top/sub"] = 5;
     catalogue.Pictures = {"before"};
     EXPECT_THROW(catalogue.AddFolder(Top, true, Folders), EInOutError);
     // The folder that could be added but not entered stays; nothing below it was added, and
     // no rebuild ran.
     EXPECT_GE(Folders.IndexOf(Top), 0);
-    EXPECT_GE(Folders.IndexOf(Top + "/sub"), 0);
-    EXPECT_EQ(Folders.IndexOf(Top + "/sub/deep"), -1);
+    EXPECT_GE(Folders.IndexOf(Dir / "top/sub"), 0);
+    EXPECT_EQ(Folders.IndexOf(Dir / "top/sub/deep"), -1);
     EXPECT_EQ(catalogue.Pictures, TPaths{"before"});
 }
