@@ -7,3 +7,4 @@ bash scripts/install-deps.sh test
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test "$@"
+bash scripts/wine-tests.sh

@@ -14,6 +14,7 @@ test_pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 pkgs=("${build_pkgs[@]}")
