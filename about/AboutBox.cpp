@@ -1,9 +1,14 @@
 #include "AboutBox.h"
 
 #include "Errors.h"
+#include "FormBlock.h"
+#include "Options.h"
+#include "Viewer.h"
 #include "ViewerOptions.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -21,8 +26,9 @@ const char* const CopyrightLine = "Copyright \u00A9 2026 Glimmora developers";
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     ::AboutBox = this;
     setupUi(this);
@@ -62,8 +68,26 @@ int TAboutBox::ShowModal()
 {
     if (isVisible())
         throw EGlimmoraError("Cannot make a visible window modal");
+    // Not exec(): Qt's application modality would block every other window of the program,
+    // the tray icon's included, and with it the menu. The box blocks the forms itself.
+    const TFormBlock block({::Viewer, ::Options}, this);
+    QEventLoop loop;
+    Loop_ = &loop;
+    show();
+    raise();
+    activateWindow();
     OKButton->setFocus();
-    return exec();
+    loop.exec(QEventLoop::DialogExec);
+    Loop_ = nullptr;
+    return result();
+}
+
+void TAboutBox::hideEvent(QHideEvent* event)
+{
+    // However the box goes (OK, Enter, the close box), ShowModal returns.
+    if (Loop_ && !event->spontaneous())
+        Loop_->quit();
+    QDialog::hideEvent(event);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QEventLoop;
 class QUrl;
 
 class TAboutBox : public QDialog, public Ui::AboutBox {
@@ -36,11 +37,14 @@ public:
 protected:
     // Escape does not close the box; Enter presses OK.
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void MakeLink(QLabel* label);
+
+    QEventLoop* Loop_ = nullptr; // ShowModal's, while it runs
 };
 
 extern TAboutBox* AboutBox;

@@ -1,7 +1,9 @@
 // The about box: its texts, its links, and how it opens and closes.
 #include "AboutBox.h"
+#include "DialogFixture.h"
 #include "Errors.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -129,6 +131,47 @@ TEST_F(AboutBoxTest, OpensAgainWithTheSameTexts)
     RunModal([] {});
     EXPECT_EQ(Box.Version->text(), version);
     EXPECT_EQ(Box.ProductName->text(), QStringLiteral("Vistrelle (Glimmora)"));
+}
+
+// A window of the program that is no form, as the tray icon's is.
+class TClickCounter : public QWidget {
+public:
+    int Presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+};
+
+class AboutBoxBlockTest : public DialogFixture {};
+
+TEST_F(AboutBoxBlockTest, WhileOpenTheFormsTakeNoInputButOtherWindowsDo)
+{
+    TOptions& options = Start();
+    options.ShowDialog();
+    TClickCounter tray;
+    tray.resize(24, 24);
+    tray.show();
+    TAboutBox box;
+    bool randomAfterClick = false;
+    QWidget* qtModal = nullptr;
+    QTimer::singleShot(0, &box, [&] {
+        QTest::mouseClick(options.cbRandom, Qt::LeftButton);
+        QTest::keyClick(options.cbRandom, Qt::Key_Space);
+        randomAfterClick = options.cbRandom->isChecked();
+        QTest::mouseClick(&tray, Qt::LeftButton);
+        // Qt's own modality would block the tray icon's window; simulated clicks pass that
+        // block by, so it is checked directly.
+        qtModal = QApplication::activeModalWidget();
+        box.done(QDialog::Accepted);
+    });
+    box.ShowModal();
+    EXPECT_TRUE(randomAfterClick);
+    EXPECT_EQ(tray.Presses, 1);
+    EXPECT_EQ(qtModal, nullptr);
+
+    // Once the box is gone the dialog takes clicks again.
+    QTest::mouseClick(options.cbRandom, Qt::LeftButton);
+    EXPECT_FALSE(options.cbRandom->isChecked());
 }
 
 } // namespace
