@@ -123,7 +123,8 @@ Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
   3>"$session/display" </dev/null >"$session/logs/Xvfb.log" 2>&1 &
 started $! Xvfb
 await Xvfb "${pids[-1]}" grep -qx '[0-9]\+' "$session/display"
-export DISPLAY=":$(tr -d '[:space:]' <"$session/display")"
+DISPLAY=":$(tr -d '[:space:]' <"$session/display")"
+export DISPLAY
 await Xvfb "${pids[-1]}" xprop -root -notype _NET_WORKAREA
 
 # --- A private session bus, so that no StatusNotifier host can take the tray icon away.

@@ -437,9 +437,9 @@ menu_closed() { ! menu_open "$@"; }
 # A key pressed in the instant before the menu grabs the keyboard is lost, so a key that
 # left the menu open is pressed again.
 choose_menu_key() {
-  local try
+  local _
   wait_for 10 menu_open || fail "no popup menu opened"
-  for try in 1 2 3; do
+  for _ in 1 2 3; do
     xdotool key "$1"
     wait_for 3 menu_closed && return 0
   done
@@ -463,8 +463,9 @@ pixel() {
 
 # pixel_is X Y "R G B" [TOLERANCE]: each channel within the tolerance (default 3).
 pixel_is() {
-  local want=($3) got tol=${4:-3} i
-  got=($(pixel "$1" "$2"))
+  local want got tol=${4:-3} i
+  read -r -a want <<<"$3"
+  read -r -a got <<<"$(pixel "$1" "$2")"
   [ ${#got[@]} -eq 3 ] || return 1
   for i in 0 1 2; do
     local d=$((got[i] - want[i]))
