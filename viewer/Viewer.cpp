@@ -189,7 +189,8 @@ void TViewer::aExitExecute()
     TrayIcon_->Delete();
     QCoreApplication::processEvents();
     Trace("exit");
-    QCoreApplication::quit();
+    // quit() would first ask every window to close, and the viewer only hides when asked.
+    QCoreApplication::exit(0);
 }
 
 void TViewer::SetTitle(const QString& title)
