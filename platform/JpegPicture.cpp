@@ -1,5 +1,6 @@
 #include "JpegPicture.h"
 
+#include "AreaScaler.h"
 #include "Errors.h"
 #include "Exif.h"
 #include "JpegSession.h"
@@ -42,83 +43,6 @@ void CmykToRgb(unsigned char* row, int width, bool inverted) {
         out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
     }
 }
-
-// Receives decoded rows and keeps them in a bitmap, averaging blocks of kx x ky pixels as the
-// rows arrive, so a picture far larger than the box never exists at full size in memory.
-class TRowSink {
-public:
-    TRowSink(int width, int height, int kx, int ky, bool cmyk, bool inverted)
-        : Width_(width), Height_(height), Kx_(kx), Ky_(ky), Cmyk_(cmyk), Inverted_(inverted),
-          Image_((width + kx - 1) / kx, (height + ky - 1) / ky, QImage::Format_RGB32) {
-        if (!Direct()) {
-            Strip_.resize(std::size_t(width) * 4 * MaxRows);
-            Sums_.resize(std::size_t(Image_.width()) * 3);
-        }
-    }
-
-    static constexpr int MaxRows = 16;   // libjpeg hands out at most this many rows at a time
-
-    bool Valid() const { return !Image_.isNull(); }
-    bool Done() const { return RowsIn_ >= Height_; }
-
-    // Where libjpeg writes the next rows; returns how many it may write.
-    int Rows(unsigned char** rows) {
-        const int n = std::min(MaxRows, Height_ - RowsIn_);
-        for (int i = 0; i < n; ++i)
-            rows[i] = Direct() ? Image_.scanLine(RowsIn_ + i) : Strip_.data() + std::size_t(i) * Width_ * 4;
-        return n;
-    }
-
-    void Take(unsigned char** rows, int n) {
-        for (int i = 0; i < n; ++i, ++RowsIn_) {
-            if (Cmyk_) CmykToRgb(rows[i], Width_, Inverted_);
-            if (!Direct()) Accumulate(rows[i]);
-        }
-    }
-
-    // The bitmap so far; rows never decoded are grey.
-    QImage Result() {
-        if (!Direct() && RowsIn_ % Ky_ != 0) FlushBand(RowsIn_ % Ky_);
-        const int done = Direct() ? RowsIn_ : (RowsIn_ + Ky_ - 1) / Ky_;
-        for (int y = done; y < Image_.height(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(Image_.scanLine(y)), Image_.width(), Grey);
-        return std::move(Image_);
-    }
-
-private:
-    bool Direct() const { return Kx_ == 1 && Ky_ == 1; }
-
-    void Accumulate(const unsigned char* row) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(row);
-        std::uint64_t* sum = Sums_.data();
-        for (int x0 = 0; x0 < Width_; x0 += Kx_, sum += 3) {
-            const int x1 = std::min(Width_, x0 + Kx_);
-            for (int x = x0; x < x1; ++x) {
-                sum[0] += qRed(in[x]);
-                sum[1] += qGreen(in[x]);
-                sum[2] += qBlue(in[x]);
-            }
-        }
-        if ((RowsIn_ + 1) % Ky_ == 0) FlushBand(Ky_);
-    }
-
-    void FlushBand(int rows) {
-        QRgb* out = reinterpret_cast<QRgb*>(Image_.scanLine(RowsIn_ / Ky_));
-        const std::uint64_t* sum = Sums_.data();
-        for (int ox = 0; ox < Image_.width(); ++ox, sum += 3) {
-            const std::uint32_t n = std::uint32_t(std::min(Kx_, Width_ - ox * Kx_)) * rows;
-            out[ox] = qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
-        }
-        std::fill(Sums_.begin(), Sums_.end(), 0u);
-    }
-
-    int Width_, Height_, Kx_, Ky_;
-    bool Cmyk_, Inverted_;
-    QImage Image_;
-    std::vector<unsigned char> Strip_;
-    std::vector<std::uint64_t> Sums_;
-    int RowsIn_ = 0;
-};
 
 // The pixels as stored in the file turned so they stand upright. Mirroring and turning by
 // quarters are exact, so no pixel is resampled here.
@@ -216,39 +140,42 @@ QImage TJpegPicture::Finish(QSize size) const {
 void TJpegPicture::Decode(QSize stored) {
     ++DecodeCount_;
     Decoded_ = QImage();
-    DecodedFull_ = false;
     Shown_ = QImage();
+    DecodedFull_ = false;
     const int scale = ScaleFor(StoredSize(stored));
     TJpegSession jpeg(Bytes_.data(), Bytes_.size());
     jpeg.Info.mem->max_memory_to_use = MaxLibjpegMemory;
-    std::unique_ptr<TRowSink> sink;
+    std::unique_ptr<TAreaScaler> scaler;
     try {
         jpeg.Run([&] {
             jpeg_read_header(&jpeg.Info, TRUE);
             const bool cmyk = IsCmyk(jpeg.Info);
+            const bool inverted = jpeg.Info.saw_Adobe_marker != 0;
             jpeg.Info.out_color_space = cmyk ? JCS_CMYK : RgbOut;
             jpeg.Info.scale_num = unsigned(scale);
             jpeg.Info.scale_denom = 8;
             jpeg_calc_output_dimensions(&jpeg.Info);
-            const int w = int(jpeg.Info.output_width), h = int(jpeg.Info.output_height);
-            const int kx = std::max(1, w / std::max(1, stored.width()));
-            const int ky = std::max(1, h / std::max(1, stored.height()));
-            sink = std::make_unique<TRowSink>(w, h, kx, ky, cmyk, jpeg.Info.saw_Adobe_marker != 0);
-            if (!sink->Valid()) ERREXIT(&jpeg.Info, JERR_OUT_OF_MEMORY);
-            DecodedFull_ = scale == 8 && kx == 1 && ky == 1;
+            // Shrink to the size asked for as the rows come; what must grow is grown later.
+            const QSize source(int(jpeg.Info.output_width), int(jpeg.Info.output_height));
+            const QSize target = source.boundedTo(stored);
+            scaler = std::make_unique<TAreaScaler>(source, target);
+            if (!scaler->Valid()) ERREXIT(&jpeg.Info, JERR_OUT_OF_MEMORY);
+            DecodedFull_ = scale == 8 && target == source;
             jpeg_start_decompress(&jpeg.Info);
-            JSAMPROW rows[TRowSink::MaxRows];
-            while (!sink->Done()) {
-                const int n = sink->Rows(rows);
+            JSAMPROW rows[16];
+            while (!scaler->Done()) {
+                const int n = scaler->Rows(rows, 16);
                 const int read = int(jpeg_read_scanlines(&jpeg.Info, rows, JDIMENSION(n)));
                 if (read == 0) ERREXIT(&jpeg.Info, JERR_INPUT_EOF);
-                sink->Take(rows, read);
+                if (cmyk)
+                    for (int i = 0; i < read; ++i) CmykToRgb(rows[i], source.width(), inverted);
+                scaler->Take(read);
             }
         });
     } catch (const EJpegError&) {
-        if (sink && sink->Valid()) Decoded_ = sink->Result();
+        if (scaler && scaler->Valid()) Decoded_ = scaler->Result();
         DecodedFull_ = false;
         throw;
     }
-    Decoded_ = sink->Result();
+    Decoded_ = scaler->Result();
 }

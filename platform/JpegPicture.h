@@ -44,7 +44,7 @@ private:
     int StoredHeight_ = 0;
     int Orientation_ = 1;
 
-    QImage Decoded_;              // as stored, at the last decode's scale, maybe reduced further
+    QImage Decoded_;              // as stored, shrunk as it was decoded to the size then asked for
     bool DecodedFull_ = false;    // Decoded_ holds every pixel of the file: nothing larger exists
     bool Failed_ = false;
     QImage Shown_;                // the last result of Pixels

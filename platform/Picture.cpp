@@ -57,15 +57,19 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
     std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
-        // The file may have grown since fstat; read to its end, within the limit.
-        if (filled == bytes.size()) {
-            if (bytes.size() >= std::size_t(MaxFileBytes)) CannotOpen(path, std::strerror(EFBIG));
-            bytes.resize(std::max<std::size_t>(4096, bytes.size() * 2));
-        }
-        const ssize_t n = ::read(file.Fd, bytes.data() + filled, bytes.size() - filled);
+        // Past the size fstat gave, read through a small buffer: the file may have grown, and
+        // a picture's bytes should not be copied to find that it has not.
+        unsigned char more[4096];
+        const bool inPlace = filled < bytes.size();
+        const ssize_t n = inPlace ? ::read(file.Fd, bytes.data() + filled, bytes.size() - filled)
+                                  : ::read(file.Fd, more, sizeof more);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) CannotOpen(path, std::strerror(errno));
         if (n == 0) break;
+        if (!inPlace) {
+            if (bytes.size() + std::size_t(n) > std::size_t(MaxFileBytes)) CannotOpen(path, std::strerror(EFBIG));
+            bytes.insert(bytes.end(), more, more + n);
+        }
         filled += std::size_t(n);
     }
     bytes.resize(filled);
