@@ -29,6 +29,8 @@ public:
     // True when the path exists and is a folder (links followed). False for a file, a missing
     // path or the empty string.
     virtual bool FolderExists(const std::string& path) const = 0;
+    // True when the path exists and is not a folder (links followed).
+    virtual bool FileExists(const std::string& path) const = 0;
     // Checks that the folder can be entered and listed and returns its identity. Throws
     // EInOutError with the nearest code (2 missing, 3 not a folder, 4 too many open files,
     // 5 no permission, else the system's own code).

@@ -76,6 +76,11 @@ public:
         return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
+    bool FileExists(const std::string& path) const override {
+        struct stat st {};
+        return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+
     TFolderId EnterFolder(const std::string& path) const override {
         // Entering needs search permission and listing needs read permission: check both.
         TDirHandle dir(opendir(path.c_str()));

@@ -72,6 +72,13 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
+    bool FileExists(const std::string& path) const override {
+        if (path.empty())
+            return false;
+        const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
     TFolderId EnterFolder(const std::string& path) const override {
         // Opening the folder for listing and traversal asks what entering it as the current
         // directory would, and gives the same error codes.

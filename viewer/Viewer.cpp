@@ -4,6 +4,7 @@
 
 #include "AboutBox.h"
 #include "Application.h"
+#include "FileSystem.h"
 #include "Options.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
@@ -28,7 +29,7 @@ const char* const ViewerCaption = "Glimmora Viewer";
 TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
                  std::function<TWorkArea()> workArea)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      WorkArea_(std::move(workArea))
+      Fs_(fs ? fs : &TFileSystem::Native()), WorkArea_(std::move(workArea))
 {
     Viewer = this;
     setWindowTitle(QString::fromLatin1(ViewerCaption));

@@ -112,6 +112,7 @@ private:
 
     QImage DrawnPixels(QSize deviceSize);
 
+    const TFileSystem* Fs_;
     std::function<TWorkArea()> WorkArea_;
     TTrayIcon* TrayIcon_ = nullptr;
     TPicture Picture_;

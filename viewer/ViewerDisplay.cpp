@@ -10,17 +10,9 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include <sys/stat.h>
-
 namespace {
 
 const char* const TitlePrefix = "Glimmora Viewer - ";
-
-bool FileExists(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 // The text after the last separator, for the title.
 QString FileNameOf(const std::string& path)
@@ -55,7 +47,7 @@ void KeyOutFuchsia(QImage& image)
 
 void TViewer::ShowPicture(const std::string& path)
 {
-    if (FileExists(path)) {
+    if (Fs_->FileExists(path)) {
         Picture_.LoadFromFile(path);
         ++PictureSerial_;
         update();

@@ -46,6 +46,10 @@ public:
     {
         return TFileSystem::Native().FolderExists(path);
     }
+    bool FileExists(const std::string& path) const override
+    {
+        return TFileSystem::Native().FileExists(path);
+    }
     TFolderId EnterFolder(const std::string& path) const override
     {
         if (path == Locked)

@@ -124,6 +124,10 @@ bool TFailingFileSystem::FolderExists(const std::string& path) const {
     return Native().FolderExists(path);
 }
 
+bool TFailingFileSystem::FileExists(const std::string& path) const {
+    return Native().FileExists(path);
+}
+
 TFolderId TFailingFileSystem::EnterFolder(const std::string& path) const {
     const auto failure = Failures.find(path);
     if (failure != Failures.end())

@@ -44,6 +44,7 @@ public:
     std::map<std::string, int> Failures;
 
     bool FolderExists(const std::string& path) const override;
+    bool FileExists(const std::string& path) const override;
     TFolderId EnterFolder(const std::string& path) const override;
     void EnumeratePictures(const std::string& folder,
                            const std::function<void(const std::string&)>& onName) const override;
