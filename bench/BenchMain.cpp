@@ -124,8 +124,10 @@ private:
 
 void PrintTimes(const std::vector<TBenchPicture>& pictures, const std::map<std::string, TTimes>& times,
                 TGoals& goals) {
-    std::printf("\nTime, ms: best of the repetitions; CPU = the process's CPU time (all threads), which the\n"
-                "other work on a shared machine disturbs least; the goals are checked on it.\n\n");
+    std::printf("\nTime, ms: each case repeated in one process (after the first runs the allocator hands back\n"
+                "memory already touched, as in a slide show under way); best of the repetitions. CPU = the\n"
+                "process's CPU time, all threads, which other work on a shared machine disturbs least; the\n"
+                "goals are checked on it. Wall = elapsed time.\n\n");
     std::printf("%-22s %-9s %-9s %5s | %7s %7s %7s | %10s %10s | %7s %7s %7s | %s\n", "picture", "box", "fitted",
                 "scale", "program", "floor", "naive", "prog/floor", "naive/prog", "wall:pr", "floor", "naive", "goals");
     for (const TBenchPicture& p : pictures)
@@ -148,25 +150,29 @@ void PrintTimes(const std::vector<TBenchPicture>& pictures, const std::map<std::
         }
 }
 
-void PrintPeaks(const std::vector<TBenchPicture>& pictures, const std::map<std::string, long long>& peak,
+void PrintFresh(const std::vector<TBenchPicture>& pictures, const std::map<std::string, TFreshRun>& fresh,
                 TGoals& goals) {
-    std::printf("\nPeak memory, MB (10^6 bytes): peak resident set of a process of its own per case, above the\n"
-                "same process showing the placeholder. Limit: 20 MB, plus libjpeg's coefficient buffer for a\n"
-                "progressive picture (it holds every coefficient of the picture while decoding).\n\n");
-    std::printf("%-22s %-9s | %7s %7s %7s | %7s | %s\n", "picture", "box", "program", "floor", "naive", "limit", "goal");
+    std::printf("\nOne run in a process of its own per case, as for the first picture shown: every page the case\n"
+                "uses is touched for the first time.\n"
+                "Peak, MB (10^6 bytes): peak resident set above the same process showing the placeholder.\n"
+                "Limit: 20 MB, plus libjpeg's coefficient buffer for a progressive picture (every coefficient\n"
+                "of the picture, kept while decoding). CPU, ms: the case's CPU time, all threads.\n\n");
+    std::printf("%-22s %-9s | %7s %7s %7s | %7s | %7s %7s %7s | %s\n", "picture", "box", "peak:pr", "floor",
+                "naive", "limit", "cpu:pr", "floor", "naive", "goal");
     for (const TBenchPicture& p : pictures)
         for (QSize box : Boxes) {
-            auto bytes = [&](TMethod m) {
-                auto it = peak.find(Key(p, box, m));
-                return it == peak.end() ? -1LL : it->second;
+            auto run = [&](TMethod m) {
+                auto it = fresh.find(Key(p, box, m));
+                return it == fresh.end() ? TFreshRun{} : it->second;
             };
-            const long long program = bytes(TMethod::Program);
+            const TFreshRun program = run(TMethod::Program), floor = run(TMethod::Floor), naive = run(TMethod::Naive);
             const long long limit = (p.Progressive ? CoefficientBufferBytes(p.Path) : 0) + 20 * 1000000LL;
-            const std::string verdict =
-                box == Boxes[0] && program >= 0 ? goals.Check(program <= limit, "peak", p.Label + " in " + SizeText(box)) : "";
-            std::printf("%-22s %-9s | %7s %7s %7s | %7s | %s\n", p.Label.c_str(), SizeText(box).c_str(),
-                        Megabytes(program).c_str(), Megabytes(bytes(TMethod::Floor)).c_str(),
-                        Megabytes(bytes(TMethod::Naive)).c_str(), Megabytes(limit).c_str(), verdict.c_str());
+            const std::string verdict = box == Boxes[0] && program.Ok()
+                ? goals.Check(program.PeakBytes <= limit, "peak", p.Label + " in " + SizeText(box)) : "";
+            std::printf("%-22s %-9s | %7s %7s %7s | %7s | %7.1f %7.1f %7.1f | %s\n", p.Label.c_str(),
+                        SizeText(box).c_str(), Megabytes(program.PeakBytes).c_str(), Megabytes(floor.PeakBytes).c_str(),
+                        Megabytes(naive.PeakBytes).c_str(), Megabytes(limit).c_str(), program.CpuMs, floor.CpuMs,
+                        naive.CpuMs, verdict.c_str());
         }
 }
 
@@ -189,14 +195,15 @@ int main(int argc, char** argv) {
     const std::vector<TBenchPicture> pictures = EnsureBenchPictures(options.Pictures);
 
     // Memory first, while this process is small, each case in a fresh child.
-    std::map<std::string, long long> peak;
+    std::map<std::string, TFreshRun> fresh;
     if (options.Memory) {
-        std::fprintf(stderr, "Peak memory, one process per case:\n");
+        std::fprintf(stderr, "One run per process:\n");
         for (const TBenchPicture& p : pictures)
             for (QSize box : Boxes)
                 for (TMethod m : Methods) {
-                    peak[Key(p, box, m)] = MeasurePeak(m, p.Path, box);
-                    std::fprintf(stderr, "  %-44s %8s MB\n", Key(p, box, m).c_str(), Megabytes(peak[Key(p, box, m)]).c_str());
+                    const TFreshRun run = fresh[Key(p, box, m)] = MeasureFresh(m, p.Path, box);
+                    std::fprintf(stderr, "  %-44s %8s MB %9.1f ms CPU\n", Key(p, box, m).c_str(),
+                                 Megabytes(run.PeakBytes).c_str(), run.CpuMs);
                 }
     }
 
@@ -216,16 +223,18 @@ int main(int argc, char** argv) {
     TGoals goals;
     PrintTimes(pictures, collector.Best, goals);
     if (options.Memory) {
-        PrintPeaks(pictures, peak, goals);
+        PrintFresh(pictures, fresh, goals);
         std::printf("\n");
         for (const TBenchPicture& p : pictures)
             if (p.Progressive && p.Width * p.Height >= 20000000)
                 std::printf("libjpeg's coefficient buffer for %s: %s MB\n", p.Label.c_str(),
                             Megabytes(CoefficientBufferBytes(p.Path)).c_str());
         const TBenchPicture huge = EnsureHugeHeaderPicture(options.Pictures);
-        std::printf("%s (data for 256 x 256 only) into 340x255: peak program %s MB, floor %s MB\n",
-                    huge.Label.c_str(), Megabytes(MeasurePeak(TMethod::Program, huge.Path, Boxes[0])).c_str(),
-                    Megabytes(MeasurePeak(TMethod::Floor, huge.Path, Boxes[0])).c_str());
+        const TFreshRun program = MeasureFresh(TMethod::Program, huge.Path, Boxes[0]);
+        const TFreshRun floor = MeasureFresh(TMethod::Floor, huge.Path, Boxes[0]);
+        std::printf("%s (data for 256 x 256 only) into 340x255: peak program %s MB (%.0f ms CPU), floor %s MB\n",
+                    huge.Label.c_str(), Megabytes(program.PeakBytes).c_str(), program.CpuMs,
+                    Megabytes(floor.PeakBytes).c_str());
     }
     goals.Print();
     return 0;

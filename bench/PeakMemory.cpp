@@ -3,6 +3,7 @@
 #include "DecodePaths.h"
 #include "Picture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include <gnu/libc-version.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,12 @@ long long PeakResident() {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
     return -1;
+}
+
+double CpuMs() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 } // namespace
@@ -53,18 +61,22 @@ int RunPeakChild(int argc, char** argv) {
     QImage shown = picture.Pixels(FittedSize(placeholder.size(), box));
     const long long baseline = PeakResident();
 
+    const double cpu = CpuMs();
+    const auto start = std::chrono::steady_clock::now();
     if (method == "program") shown = ProgramPath(picture, path, box);
     else if (method == "floor") FloorPath(path, box);
     else if (method == "naive") shown = NaivePath(path, box);
     else return 2;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double used = CpuMs() - cpu;
     const long long peak = PeakResident();
-    std::printf("%lld %lld %d\n", baseline, peak, shown.width());
+    std::printf("%lld %lld %f %f %d\n", baseline, peak, used, wall, shown.width());
     return 0;
 }
 
-long long MeasurePeak(TMethod method, const std::string& path, QSize box) {
+TFreshRun MeasureFresh(TMethod method, const std::string& path, QSize box) {
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -84,10 +96,12 @@ long long MeasurePeak(TMethod method, const std::string& path, QSize box) {
     while (!failed && (n = read(out[0], buffer, sizeof buffer)) > 0) reply.append(buffer, std::size_t(n));
     close(out[0]);
     int status = 0;
-    if (failed || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (failed || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     long long baseline = 0, peak = 0;
-    if (std::sscanf(reply.c_str(), "%lld %lld", &baseline, &peak) != 2) return -1;
-    return peak - baseline;
+    TFreshRun run;
+    if (std::sscanf(reply.c_str(), "%lld %lld %lf %lf", &baseline, &peak, &run.CpuMs, &run.WallMs) != 4) return {};
+    run.PeakBytes = peak - baseline;
+    return run;
 }
 
 std::string AllocatorSettings() {

@@ -1,6 +1,6 @@
 #pragma once
-// Peak memory of one way of showing a picture, measured in a process of its own so that no
-// case inherits another's heap.
+// Peak memory and first-run time of one way of showing a picture, measured in a process of its
+// own so that no case inherits another's heap.
 
 #include <QSize>
 
@@ -10,9 +10,15 @@ enum class TMethod { Program, Floor, Naive };
 
 const char* MethodName(TMethod method);
 
-// Runs the case in a fresh copy of this executable and returns its peak resident memory above
-// the same process showing the placeholder, in bytes; negative when the child failed.
-long long MeasurePeak(TMethod method, const std::string& path, QSize box);
+struct TFreshRun {
+    long long PeakBytes = -1;   // peak resident memory above the same process showing the placeholder
+    double CpuMs = -1;          // the case's CPU time, all threads, every page touched for the first time
+    double WallMs = -1;
+    bool Ok() const { return PeakBytes >= 0; }
+};
+
+// Runs the case once in a fresh copy of this executable.
+TFreshRun MeasureFresh(TMethod method, const std::string& path, QSize box);
 
 // The child's side: handles "--peak METHOD PATH WIDTH HEIGHT" and returns its exit code, or -1
 // when argv asks for something else.

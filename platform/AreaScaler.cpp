@@ -61,24 +61,26 @@ void AcrossFew(const unsigned char* row, const int* first, const std::int16_t* w
 #endif
 }
 
-// sum[i] += across[i] * weight / 65536 for n lanes: a few rows to a target row.
-inline void Down(std::uint16_t* sum, const std::uint16_t* across, std::uint32_t weight, std::size_t n) {
+// sum[i] += across[i] * weight / 65536 for n lanes: a few rows to a target row. The first
+// row of a target row starts its sum instead, which spares clearing it.
+inline void Down(std::uint16_t* sum, const std::uint16_t* across, std::uint32_t weight, std::size_t n, bool first) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i w = _mm_set1_epi16(short(weight));
+    const __m128i keep = first ? _mm_setzero_si128() : _mm_set1_epi16(-1);
     for (; i + 8 <= n; i += 8) {
         __m128i* s = reinterpret_cast<__m128i*>(sum + i);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(across + i));
-        _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), _mm_mulhi_epu16(a, w)));
+        _mm_storeu_si128(s, _mm_add_epi16(_mm_and_si128(_mm_loadu_si128(s), keep), _mm_mulhi_epu16(a, w)));
     }
 #endif
-    for (; i < n; ++i) sum[i] = std::uint16_t(sum[i] + ((across[i] * weight) >> 16));
+    for (; i < n; ++i) sum[i] = std::uint16_t((first ? 0 : sum[i]) + ((across[i] * weight) >> 16));
 }
 
 // sum[i] += across[i] * weight for n lanes, weights in 1/4096: many rows to a target row,
 // where rounding each product would add up.
-inline void Down(std::uint32_t* sum, const std::uint16_t* across, std::uint32_t weight, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) sum[i] += across[i] * weight;
+inline void Down(std::uint32_t* sum, const std::uint16_t* across, std::uint32_t weight, std::size_t n, bool first) {
+    for (std::size_t i = 0; i < n; ++i) sum[i] = (first ? 0 : sum[i]) + across[i] * weight;
 }
 
 // Rounds n lanes of value << 8 to bytes.
@@ -146,11 +148,11 @@ TAreaScaler::TAreaScaler(QSize source, QSize target)
     Strip_.resize(StripStride_ * StripRows);
     Across_.resize(std::size_t(TargetWidth_) * 4);
     if (FewLines_) {
-        Sum16_.assign(Across_.size(), 0);
-        Next16_.assign(Across_.size(), 0);
+        Sum16_.resize(Across_.size());
+        Next16_.resize(Across_.size());
     } else {
-        Sum32_.assign(Across_.size(), 0);
-        Next32_.assign(Across_.size(), 0);
+        Sum32_.resize(Across_.size());
+        Next32_.resize(Across_.size());
     }
     if (FewColumns_) {
         Broadcast_.assign(std::size_t(TargetWidth_) * MaxFewTaps * 4, 0);
@@ -190,8 +192,8 @@ void TAreaScaler::AddRow(const unsigned char* row) {
         const int k = j - Lines_.First[y];
         if (k >= Lines_.Count[y]) continue;
         const std::uint32_t w = Lines_.Weight[std::size_t(Lines_.Offset[y] + k)];
-        if (FewLines_) Down(y == RowsOut_ ? Sum16_.data() : Next16_.data(), Across_.data(), w, Across_.size());
-        else Down(y == RowsOut_ ? Sum32_.data() : Next32_.data(), Across_.data(), w, Across_.size());
+        if (FewLines_) Down(y == RowsOut_ ? Sum16_.data() : Next16_.data(), Across_.data(), w, Across_.size(), k == 0);
+        else Down(y == RowsOut_ ? Sum32_.data() : Next32_.data(), Across_.data(), w, Across_.size(), k == 0);
     }
     while (RowsOut_ < Lines_.Size() && Lines_.First[RowsOut_] + Lines_.Count[RowsOut_] - 1 <= j) FinishRow();
 }
@@ -201,11 +203,9 @@ void TAreaScaler::FinishRow() {
     if (FewLines_) {
         Finish(Sum16_.data(), out, Sum16_.size());
         Sum16_.swap(Next16_);
-        std::fill(Next16_.begin(), Next16_.end(), std::uint16_t{0});
     } else {
         Finish(Sum32_.data(), out, Sum32_.size());
         Sum32_.swap(Next32_);
-        std::fill(Next32_.begin(), Next32_.end(), 0u);
     }
     ++RowsOut_;
 }

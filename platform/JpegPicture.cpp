@@ -7,8 +7,6 @@
 
 #include <QTransform>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
