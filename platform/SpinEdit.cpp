@@ -132,8 +132,13 @@ int TSpinEdit::Value() const
 
 void TSpinEdit::SetValue(int value)
 {
-    if (MinValue_ != MaxValue_)
-        value = std::clamp(value, MinValue_, MaxValue_);
+    // Checked one limit after the other: limits given in the wrong order must not be undefined.
+    if (MinValue_ != MaxValue_) {
+        if (value < MinValue_)
+            value = MinValue_;
+        else if (value > MaxValue_)
+            value = MaxValue_;
+    }
     SetText(QString::number(value));
 }
 

@@ -184,3 +184,21 @@ TEST_F(OptionsLoadTest, ListsTheFoldersAndCountsThePictures)
 }
 
 } // namespace
+
+namespace {
+
+// Settings that could not be read leave the viewer in its own place and size; the first load
+// meets controls that already show the defaults and so moves nothing.
+TEST_F(OptionsLoadTest, UnreadableSettingsLeaveTheViewerWhereTheFormPutIt)
+{
+    QFile file(QString::fromStdString(SettingsPath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("garbage\n");
+    file.close();
+    TOptions& options = Start();
+    ASSERT_EQ(Errors.size(), 1u);
+    options.LoadFromOptions();
+    EXPECT_EQ(Bounds(*Viewer_), QRect(242, 303, 332, 209));
+}
+
+} // namespace
