@@ -156,6 +156,14 @@ TEST_P(JpegScaleTest, SmallestScaleThatCovers) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, JpegScaleTest, testing::ValuesIn(ScaleCases));
 
+TEST(JpegHeader, GivesTheSizeWithoutDecoding) {
+    for (QSize size : {QSize(1, 1), QSize(17, 9), QSize(9, 17), QSize(640, 480), QSize(1000, 1), QSize(3, 700)}) {
+        const TJpegPicture picture(EncodeJpeg(QuadrantPicture(size.width(), size.height())));
+        EXPECT_EQ(QSize(picture.Width(), picture.Height()), size);
+        EXPECT_EQ(picture.DecodeCount(), 0);
+    }
+}
+
 TEST(JpegPixels, ExactlyTheSizeAskedFor) {
     TJpegPicture picture(EncodeJpeg(QuadrantPicture(64, 32)));
     for (QSize size : {QSize(64, 32), QSize(32, 16), QSize(100, 50), QSize(7, 3), QSize(1, 1), QSize(64, 64)}) {
