@@ -8,3 +8,4 @@ cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test "$@"
 bash scripts/wine-tests.sh
+bash scripts/sanitizer-tests.sh

@@ -54,13 +54,13 @@ TOptions::TOptions(QWidget* parent)
     connect(cbLeft, &QCheckBox::toggled, this, &TOptions::cbLeftClick);
     connect(cbRight, &QCheckBox::toggled, this, &TOptions::cbRightClick);
     connect(cbBottom, &QCheckBox::toggled, this, &TOptions::cbBottomClick);
-    connect(bAdd, &QPushButton::clicked, this, &TOptions::bAddClick);
-    connect(bRemove, &QPushButton::clicked, this, &TOptions::bRemoveClick);
+    connect(bAdd, &QPushButton::clicked, this, Reporting(this, &TOptions::bAddClick));
+    connect(bRemove, &QPushButton::clicked, this, Reporting(this, &TOptions::bRemoveClick));
     connect(seTime, &TSpinEdit::Change, this, &TOptions::seTimeChange);
     connect(cbRandom, &QCheckBox::toggled, this, &TOptions::cbRandomClick);
     connect(bOK, &QPushButton::clicked, this, &TOptions::bOKClick);
     connect(cbRecurse, &QCheckBox::toggled, this, &TOptions::cbRecurseClick);
-    connect(bRefresh, &QPushButton::clicked, this, &TOptions::bRefreshClick);
+    connect(bRefresh, &QPushButton::clicked, this, Reporting(this, &TOptions::bRefreshClick));
 }
 
 TOptions::~TOptions()

@@ -15,6 +15,7 @@ test_pkgs=(
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64 googletest
+  clang-14 libclang-rt-14-dev
 )
 
 pkgs=("${build_pkgs[@]}")

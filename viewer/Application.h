@@ -17,7 +17,8 @@ public:
     // Captions the error boxes and fills the tray tip. Starts as the program file's name.
     QString Title;
 
-    // Catches what an event handler throws, reports it and lets the loop go on.
+    // Catches what an event handler throws, reports it and lets the loop go on: the last resort
+    // behind RunHandler.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows the failure in an error box captioned with the title, once the handler that
@@ -33,3 +34,26 @@ public:
 };
 
 extern TApplication* Application;
+
+// Runs an event handler or slot of ours and reports what it throws, as the loop's default
+// handler does. QtGui and QtWidgets are built without exception support: an exception passing
+// through their frames skips their clean-up (leaked objects, stale state), so a handler Qt
+// calls must not let one out.
+template <class Handler>
+void RunHandler(Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowError(QStringLiteral("Unknown error"));
+    }
+}
+
+// A slot that runs object->method under RunHandler.
+template <class Object>
+auto Reporting(Object* object, void (Object::*method)())
+{
+    return [object, method] { RunHandler([&] { (object->*method)(); }); };
+}

@@ -40,7 +40,7 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     SetBounds(242, 303, 332, 209);
 
     Timer1 = new TTimer(this);
-    connect(Timer1, &TTimer::Timeout, this, &TViewer::Timer1Timer);
+    connect(Timer1, &TTimer::Timeout, this, Reporting(this, &TViewer::Timer1Timer));
     CreateActions();
     TrayIcon_ = new TTrayIcon(PopupMenu1, this);
     connect(TrayIcon_, &TTrayIcon::ShowRequested, this, &TViewer::ShowViewer);
@@ -68,10 +68,10 @@ void TViewer::CreateActions()
     aAbout->setStatusTip(QStringLiteral("View information about this program"));
     aExit = new QAction(QStringLiteral("E&xit"), this);
     aExit->setStatusTip(QStringLiteral("Quit the program"));
-    connect(aShow, &QAction::triggered, this, &TViewer::aShowExecute);
-    connect(aOptions, &QAction::triggered, this, &TViewer::aOptionsExecute);
-    connect(aAbout, &QAction::triggered, this, &TViewer::aAboutExecute);
-    connect(aExit, &QAction::triggered, this, &TViewer::aExitExecute);
+    connect(aShow, &QAction::triggered, this, Reporting(this, &TViewer::aShowExecute));
+    connect(aOptions, &QAction::triggered, this, Reporting(this, &TViewer::aOptionsExecute));
+    connect(aAbout, &QAction::triggered, this, Reporting(this, &TViewer::aAboutExecute));
+    connect(aExit, &QAction::triggered, this, Reporting(this, &TViewer::aExitExecute));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(aShow);

@@ -1,6 +1,7 @@
 // The slide show's controls (timer, keys, wheel) and the mouse: dragging, double-click, menu.
 #include "Viewer.h"
 
+#include "Application.h"
 #include "Timer.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
@@ -26,7 +27,7 @@ void TViewer::Timer1Timer()
 
 void TViewer::keyPressEvent(QKeyEvent* event)
 {
-    FormKeyDown(event->key());
+    RunHandler([&] { FormKeyDown(event->key()); });
 }
 
 void TViewer::FormKeyDown(int key)
@@ -58,14 +59,16 @@ void TViewer::wheelEvent(QWheelEvent* event)
     event->accept();
     // Fine-grained wheels send parts of a notch; the remainder waits, with its sign, for the next.
     WheelRemainder_ += event->angleDelta().y();
-    while (WheelRemainder_ >= WheelDelta) {
-        WheelRemainder_ -= WheelDelta;
-        FormMouseWheelUp();
-    }
-    while (WheelRemainder_ <= -WheelDelta) {
-        WheelRemainder_ += WheelDelta;
-        FormMouseWheelDown();
-    }
+    RunHandler([this] {
+        while (WheelRemainder_ >= WheelDelta) {
+            WheelRemainder_ -= WheelDelta;
+            FormMouseWheelUp();
+        }
+        while (WheelRemainder_ <= -WheelDelta) {
+            WheelRemainder_ += WheelDelta;
+            FormMouseWheelDown();
+        }
+    });
 }
 
 void TViewer::FormMouseWheelUp()
@@ -95,7 +98,7 @@ void TViewer::mousePressEvent(QMouseEvent* event)
 void TViewer::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        aOptionsExecute();
+        RunHandler([this] { aOptionsExecute(); });
     // The second press of a double-click can still start a drag.
     Image1MouseDown(event);
 }
