@@ -1,0 +1,86 @@
+# Damaged pictures in the slide show: one that cannot be read is reported in an error box
+# captioned with the title of the picture still on screen, which keeps its window; the slide
+# show goes on while the box is open, the program keeps running and Enter closes the box.
+source "$(dirname "$0")/lib.sh"
+
+pictures=$E2E_TMP/pictures
+mkdir -p "$pictures"
+# good.jpg fills the default 340 x 255 box; cut-data.jpg fits to 102 x 255.
+declare -A fitted=([good.jpg]="340 255" [cut-data.jpg]="102 255")
+/usr/bin/convert -size 400x300 plasma: "$pictures/good.jpg"
+# A header cut short, a text file by a picture's name, and a picture whose data stops
+# halfway: its header is whole, so it can be fitted.
+/usr/bin/convert -size 200x500 plasma: "$E2E_TMP/whole.jpg"
+head -c 100 "$E2E_TMP/whole.jpg" >"$pictures/cut-header.jpg"
+echo "this is no picture" >"$pictures/text.jpg"
+size=$(stat -c %s "$E2E_TMP/whole.jpg")
+head -c $((size / 2)) "$E2E_TMP/whole.jpg" >"$pictures/cut-data.jpg"
+
+read -r wa_x wa_y _ _ <<<"$(work_area)"
+left=$((wa_x + 100)) top=$((wa_y + 100))
+write_settings Directory1="$pictures" TimerDelay=1500 RandomImages=0 ViewerLeft=$left ViewerTop=$top
+
+start_glimmora
+viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
+
+# The first failure comes within one round of the four pictures.
+wait_trace 20 error || fail "no error was reported for the damaged pictures"
+trace_before_error=$(sed '/^error /q' "$TRACE")
+error=$(sed -n '/^error /{s/^error //p;q}' "$TRACE")
+[[ $error =~ ^JPEG\ error\ \#[0-9]+\.$ ]] || fail "the error reads \"$error\", expected \"JPEG error #<code>.\""
+shown=$(grep '^title ' <<<"$trace_before_error" | tail -n 1)
+shown=${shown#title }
+name=${shown#Glimmora Viewer - }
+
+# The window keeps the picture that was on screen. Only checked when no later picture has
+# come yet; a title written after the reading would tell.
+geometry=$(window_geometry "$viewer")
+if [ "$(sed '1,/^error /d' "$TRACE" | grep -c '^title ')" -eq 0 ] && [ -n "$name" ]; then
+  [ "$geometry" = "$left $top ${fitted[$name]}" ] ||
+    fail "after the failure the window is at $geometry, not $name's $left $top ${fitted[$name]}"
+fi
+
+box=$(wait_window 10 "$shown" "$GLIMMORA_PID") || fail "no error box captioned \"$shown\""
+
+# The slide show goes on while the box is open.
+mark_trace
+wait_trace 10 title || fail "no picture came after the error"
+window_viewable "$box" || fail "the error box closed by itself"
+
+# Two rounds: every picture has been tried twice.
+wait_for 30 eval '[ "$(grep -c "^error " "$TRACE")" -ge 4 ]' ||
+  fail "$(grep -c '^error ' "$TRACE") errors in 30 s, expected two for each round of the pictures"
+titles=$(grep '^title ' "$TRACE")
+for damaged in cut-header.jpg text.jpg; do
+  grep -qxF "title Glimmora Viewer - $damaged" <<<"$titles" &&
+    fail "the title named $damaged, which cannot be read"
+done
+for readable in good.jpg cut-data.jpg; do
+  grep -qxF "title Glimmora Viewer - $readable" <<<"$titles" || fail "$readable was never shown"
+done
+grep -v '^error JPEG error #[0-9]*\.$' <<<"$(grep '^error ' "$TRACE")" &&
+  fail "an error other than a JPEG error was reported"
+
+# Each box is modal, so only the newest one takes the keyboard: Enter closes that one. A box
+# opening in between takes the focus and the key; then the next try goes to it.
+newest_box() {
+  local w last=
+  for w in $(client_windows); do
+    [ "$w" != "$viewer" ] && [ "$(window_pid "$w")" = "$GLIMMORA_PID" ] &&
+      [[ $(window_title "$w") == "Glimmora Viewer - "* ]] && window_viewable "$w" && last=$w
+  done
+  [ -n "$last" ] && echo "$last"
+}
+box_closed() { ! window_viewable "$box"; }
+closed=
+for _ in 1 2 3; do
+  box=$(newest_box) || fail "no error box is open"
+  focus_window "$box"
+  send_keys Return
+  wait_for 3 box_closed && closed=1 && break
+done
+[ -n "$closed" ] || fail "Enter did not close the newest error box"
+running || fail "the program ended"
+trace_has exit && fail "the program ran its exit sequence"
+mark_trace
+wait_trace 10 title || fail "the slide show stopped after the box was closed"

@@ -1,0 +1,141 @@
+# The options dialog: it opens on its own when there are no pictures, from the tray menu's
+# Options command and from a double-click on the picture, and an open one is brought to the
+# front. Its track bar sets the viewer's real opacity, its height box resizes the viewer
+# keeping the bottom edge, and closing it writes the settings. About opens the about box,
+# which Enter closes.
+source "$(dirname "$0")/lib.sh"
+
+# stacked_above A B: window A lies above window B in the window manager's stacking order.
+stacked_above() {
+  local order a b i=0 w
+  order=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-fA-F]*')
+  for w in $order; do
+    i=$((i + 1))
+    [ $((w)) -eq $(($1)) ] && a=$i
+    [ $((w)) -eq $(($2)) ] && b=$i
+  done
+  [ -n "${a:-}" ] && [ -n "${b:-}" ] && [ "$a" -gt "$b" ]
+}
+
+# cover WID: opens an ordinary window over the given one and activates it, so that the given
+# window is no longer in front. Prints the cover's id.
+cover() {
+  local x y w h cover_pid cover_wid
+  read -r x y w h <<<"$(window_geometry "$1")"
+  xmessage -title glimmora-cover -geometry "${w}x${h}+$x+$y" cover >/dev/null 2>&1 &
+  cover_pid=$!
+  cover_wid=$(wait_window 10 glimmora-cover) || fail "the covering window did not open"
+  focus_window "$cover_wid"
+  wait_for 10 stacked_above "$cover_wid" "$1" || fail "the covering window is not above $1"
+  echo "$cover_wid $cover_pid"
+}
+
+opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
+opacity_is() { [ "$(opacity "$1")" = "$2" ]; }
+
+# ---- No folders: the dialog opens by itself and by every way of asking for it.
+start_glimmora
+dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") ||
+  fail "the options dialog did not open although there are no pictures"
+viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
+placed=$(stable_geometry "$viewer") || fail "the viewer did not settle"
+[ ! -e "$SETTINGS" ] || fail "the settings were written before the dialog was closed"
+
+focus_window "$dialog"
+send_keys alt+F4
+wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+wait_for 10 test -e "$SETTINGS" || fail "closing the options dialog wrote no settings"
+[ "$(settings_dword TransparencyValue)" = 154 ] ||
+  fail "the saved TransparencyValue is $(settings_dword TransparencyValue || echo missing), expected 154"
+
+tray_menu o
+dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the Options command did not open the dialog"
+read -r cover_wid cover_pid <<<"$(cover "$dialog")"
+tray_menu o
+wait_for 10 stacked_above "$dialog" "$cover_wid" ||
+  fail "the Options command did not bring the open dialog to the front"
+[ "$(find_window "Glimmora Options" "$GLIMMORA_PID")" = "$dialog" ] || fail "a second options dialog opened"
+
+focus_window "$cover_wid"
+wait_for 10 stacked_above "$cover_wid" "$dialog" || fail "the covering window did not come to the front"
+read -r x y <<<"$(window_center "$viewer")"
+move_pointer "$x" "$y"
+xdotool click --repeat 2 --delay 80 1
+wait_for 10 stacked_above "$dialog" "$cover_wid" ||
+  fail "a double-click on the picture did not bring the open dialog to the front"
+kill "$cover_pid"
+
+focus_window "$dialog"
+send_keys alt+F4
+wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+move_pointer "$x" "$y"
+xdotool click --repeat 2 --delay 80 1
+wait_window 10 "Glimmora Options" "$GLIMMORA_PID" >/dev/null ||
+  fail "a double-click on the picture did not open the options dialog"
+# The second press of a double-click starts a drag, but without a motion nothing moves.
+[ "$(window_geometry "$viewer")" = "$placed" ] ||
+  fail "the double-clicks moved the viewer from $placed to $(window_geometry "$viewer")"
+
+tray_menu a
+about=$(wait_window 10 "About" "$GLIMMORA_PID") || fail "About did not open the about box"
+focus_window "$about"
+send_keys Return
+wait_for 10 window_gone "About" || fail "Enter did not close the about box"
+exit_glimmora
+
+# ---- A flat-coloured picture: the track bar's ends give an opaque and an invisible viewer.
+pictures=$E2E_TMP/pictures
+mkdir -p "$pictures"
+/usr/bin/convert -size 100x170 xc:'rgb(200,60,30)' "$pictures/flat.jpg"
+colour=$(/usr/bin/convert "$pictures/flat.jpg" -format '%[fx:int(255*p{50,85}.r+.5)] %[fx:int(255*p{50,85}.g+.5)] %[fx:int(255*p{50,85}.b+.5)]' info:)
+read -r wa_x wa_y _ _ <<<"$(work_area)"
+# Fitted to 150 x 255: left of the centred dialog, and clear of the edges.
+left=$((wa_x + 40)) top=$((wa_y + 400))
+write_settings Directory1="$pictures" TimerDelay=600000 RandomImages=0 ViewerLeft=$left ViewerTop=$top
+
+start_glimmora
+viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
+focus_window "$viewer"
+mark_trace
+send_keys Right
+wait_trace 10 title "Glimmora Viewer - flat.jpg" || fail "the flat picture was not shown"
+wait_for 10 geometry_is "$viewer" "$left $top 150 255" ||
+  fail "the viewer is at $(window_geometry "$viewer"), expected $left $top 150 255"
+read -r px py <<<"$(window_center "$viewer")"
+background=$(pixel $((wa_x + 600)) $((wa_y + 100)))
+# The default alpha, 154 of 255, over the background.
+read -r -a c <<<"$colour"
+read -r -a b <<<"$background"
+blend=
+for i in 0 1 2; do blend+="$(((c[i] * 154 + b[i] * 101 + 127) / 255)) "; done
+wait_for 10 pixel_is "$px" "$py" "$blend" 4 ||
+  fail "the translucent viewer's pixel is $(pixel "$px" "$py"), expected $blend ($colour at alpha 154 over $background)"
+
+tray_menu o
+dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the Options command did not open the dialog"
+focus_window "$dialog"
+# The time box's label leads to it; the track bar lies five stops before it.
+send_keys alt+c shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab End
+wait_for 10 opacity_is "$viewer" 4294967295 ||
+  fail "End on the track bar left the viewer's opacity at $(opacity "$viewer"), expected 4294967295"
+wait_for 10 pixel_is "$px" "$py" "$colour" 4 ||
+  fail "the opaque viewer's pixel is $(pixel "$px" "$py"), expected the picture's $colour"
+send_keys Home
+wait_for 10 pixel_is "$px" "$py" "$background" 4 ||
+  fail "the invisible viewer's pixel is $(pixel "$px" "$py"), expected the background's $background"
+send_keys End
+wait_for 10 pixel_is "$px" "$py" "$colour" 4 ||
+  fail "back at the track bar's end the pixel is $(pixel "$px" "$py"), expected $colour"
+
+# Typed into the height box, each keystroke resizes the viewer; the bottom edge stays.
+bottom=$((top + 255))
+send_keys alt+c Tab ctrl+a 2 0 0
+wait_for 10 geometry_is "$viewer" "$left $((bottom - 200)) 150 200" ||
+  fail "after typing 200 as the height the viewer is at $(window_geometry "$viewer"), expected $left $((bottom - 200)) 150 200"
+
+send_keys alt+F4
+wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+wait_for 10 eval '[ "$(settings_dword ViewerHeight)" = 200 ]' ||
+  fail "closing the dialog saved ViewerHeight $(settings_dword ViewerHeight || echo missing), expected 200"
+[ "$(settings_dword TransparencyValue)" = 255 ] ||
+  fail "closing the dialog saved TransparencyValue $(settings_dword TransparencyValue || echo missing), expected 255"
