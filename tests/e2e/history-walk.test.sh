@@ -17,6 +17,13 @@ declare -A fitted=([wide.jpg]="340 170" [tall.jpg]="102 255" [square.jpg]="255 2
 # The catalogue lists a folder in the order the file system enumerates it.
 mapfile -t catalogue < <(ls -U "$pictures")
 [ "${#catalogue[@]}" -eq 4 ] || fail "expected four pictures, found: ${catalogue[*]}"
+index_of() {
+  local i
+  for i in "${!catalogue[@]}"; do
+    [ "${catalogue[i]}" = "$1" ] && echo "$i" && return 0
+  done
+  return 1
+}
 
 read -r wa_x wa_y _ _ <<<"$(work_area)"
 # Far from every edge, so the window keeps its top-left corner from picture to picture.
@@ -31,10 +38,10 @@ stable_geometry "$viewer" >/dev/null || fail "the viewer did not settle"
 window_gone "Glimmora Options" || fail "the options dialog opened although there are pictures"
 focus_window "$viewer"
 
-# shows INDEX WHAT: after one step (WHAT names it for the messages), the window is titled
-# after catalogue entry INDEX and has that picture's fitted size.
-shows() {
-  local name=${catalogue[$1]} what=$2
+# shown NAME WHAT: after one step (WHAT names it for the messages), the window is titled after
+# the picture NAME and has its fitted size.
+shown() {
+  local name=$1 what=$2
   wait_trace 10 title || fail "$what: no picture was shown"
   [ "$(trace_count title)" -eq 1 ] || fail "$what: more than one picture was shown"
   [ "$(trace_text title)" = "Glimmora Viewer - $name" ] ||
@@ -42,6 +49,9 @@ shows() {
   wait_for 10 geometry_is "$viewer" "$left $top ${fitted[$name]}" ||
     fail "$what: the window is at $(window_geometry "$viewer"), expected $left $top ${fitted[$name]} for $name"
 }
+
+# shows INDEX WHAT: the same for catalogue entry INDEX.
+shows() { shown "${catalogue[$1]}" "$2"; }
 
 key_step() {
   mark_trace
@@ -78,3 +88,40 @@ wheel_step 5 1 "the wheel turned down past the newest entry"
 key_step Down 0 "Down"
 key_step Up 1 "Up"
 key_step Up 2 "Up past the newest entry"
+
+# R appends a random picture after the newest entry, also while an older one is on screen:
+# going back from it then reaches the entry that was newest before, not the one R left.
+key_step Left 1 "Left before R"
+# random_step KEY WHAT: a step to any picture of the catalogue; sets picked to its name.
+random_step() {
+  mark_trace
+  send_keys "$1"
+  wait_trace 10 title || fail "$2: no picture was shown"
+  picked=$(trace_text title)
+  picked=${picked#Glimmora Viewer - }
+  [ -n "${fitted[$picked]:-}" ] || fail "$2: the title \"$(trace_text title)\" names no picture of the folder"
+  wait_for 10 geometry_is "$viewer" "$left $top ${fitted[$picked]}" ||
+    fail "$2: the window is at $(window_geometry "$viewer"), expected $left $top ${fitted[$picked]} for $picked"
+}
+random_step r "R"
+first_random=$picked
+key_step Left 2 "Left after R"
+key_step Right "$(index_of "$first_random")" "Right replaying to R's picture"
+# The modifiers make no difference.
+random_step shift+r "Shift+R"
+shift_random=$picked
+random_step ctrl+r "Ctrl+R"
+key_step Left "$(index_of "$shift_random")" "Left after Ctrl+R"
+
+# A picture deleted after it was shown: going back to it names it, and the window keeps the
+# picture on screen and its size.
+key_step Left "$(index_of "$first_random")" "Left to R's picture"
+rm "$pictures/$shift_random"
+mark_trace
+send_keys Right
+wait_trace 10 title "Glimmora Viewer - $shift_random" ||
+  fail "the deleted $shift_random was not named in the title: \"$(trace_text title)\""
+stable_geometry "$viewer" >/dev/null || fail "the viewer did not settle"
+geometry_is "$viewer" "$left $top ${fitted[$first_random]}" ||
+  fail "with $shift_random deleted the window is at $(window_geometry "$viewer"), expected $first_random's $left $top ${fitted[$first_random]}"
+if trace_has error; then fail "the deleted picture was reported: $(trace_text error)"; fi

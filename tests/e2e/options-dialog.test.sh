@@ -2,7 +2,7 @@
 # Options command and from a double-click on the picture, and an open one is brought to the
 # front. Its track bar sets the viewer's real opacity, its height box resizes the viewer
 # keeping the bottom edge, and closing it writes the settings. About opens the about box,
-# which Enter closes.
+# which Enter closes and Escape does not.
 source "$(dirname "$0")/lib.sh"
 
 # stacked_above A B: window A lies above window B in the window manager's stacking order.
@@ -78,6 +78,21 @@ wait_window 10 "Glimmora Options" "$GLIMMORA_PID" >/dev/null ||
 
 tray_menu a
 about=$(wait_window 10 "About" "$GLIMMORA_PID") || fail "About did not open the about box"
+focus_window "$about"
+send_keys Escape
+# Escape is no way out of the about box: after it, Enter must still find the box open.
+# About chosen again while the box is open fails, and the box stays as it was.
+mark_trace
+tray_menu a
+wait_trace 10 error "Cannot make a visible window modal." ||
+  fail "About chosen with the box open reported no error: $(trace_text error)"
+window_viewable "$about" || fail "the about box closed"
+box=$(wait_window 10 "Glimmora Viewer - " "$GLIMMORA_PID") ||
+  fail "no error box captioned \"Glimmora Viewer - \""
+focus_window "$box"
+send_keys Return
+wait_for 10 window_gone "Glimmora Viewer - " || fail "Enter did not close the error box"
+window_viewable "$about" || fail "the about box closed with the error box"
 focus_window "$about"
 send_keys Return
 wait_for 10 window_gone "About" || fail "Enter did not close the about box"
