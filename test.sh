@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Glimmora with every test and runs the whole suite:
-# unit and widget tests, then the end-to-end tests on a headless desktop.
+# unit and widget tests, then the end-to-end tests on a headless desktop, the model's tests
+# under Wine, the unit and widget tests under the sanitizers, and a minute of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh test
@@ -9,3 +10,4 @@ cmake --build --preset test
 ctest --preset test "$@"
 bash scripts/wine-tests.sh
 bash scripts/sanitizer-tests.sh
+bash scripts/fuzz.sh 60
