@@ -356,6 +356,9 @@ TRegFileDocument TRegFileDocument::Parse(const std::string& raw) {
         doc.ParseLine(logical, firstLine, section);
         section->Text += rawLines;
     }
+    // Blank lines without a header are an empty document, which Format writes with its header.
+    if (!headerSeen)
+        doc.Preamble_.clear();
     return doc;
 }
 
