@@ -63,18 +63,24 @@ void TViewerOptions::LoadFromRegistry() {
     TRegistry registry(*Store_);
     if (!registry.OpenKey(OptionsKey, false))
         return;
-    for (int n = 1; registry.ValueExists(DirectoryName(n)); ++n) {
-        const std::string path = registry.ReadString(DirectoryName(n));
-        if (Fs_.FolderExists(path))
-            AddDirectory(path);
-    }
-    for (const TSetting& s : Settings) {
-        if (!registry.ValueExists(s.Name))
-            continue;
-        if (s.Switch)
-            this->*s.Switch = registry.ReadBool(s.Name);
-        else
-            this->*s.Number = registry.ReadInteger(s.Name);
+    try {
+        for (int n = 1; registry.ValueExists(DirectoryName(n)); ++n) {
+            const std::string path = registry.ReadString(DirectoryName(n));
+            if (Fs_.FolderExists(path))
+                AddDirectory(path);
+        }
+        for (const TSetting& s : Settings) {
+            if (!registry.ValueExists(s.Name))
+                continue;
+            if (s.Switch)
+                this->*s.Switch = registry.ReadBool(s.Name);
+            else
+                this->*s.Number = registry.ReadInteger(s.Name);
+        }
+    } catch (const ERegistryException&) {
+        // What follows the value that failed is lost at the next save unless kept.
+        Store_->KeepDamaged();
+        throw;
     }
 }
 

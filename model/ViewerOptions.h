@@ -41,7 +41,8 @@ public:
     int AddDirectory(const std::string& path);
     // Reads the settings key into the fields; a missing key leaves them as they are. Throws
     // ERegistryException on a value of the wrong type (fields read before it keep their new
-    // values) and on a settings store that cannot be read.
+    // values; the store keeps what it holds before the next save replaces it) and on a
+    // settings store that cannot be read.
     void LoadFromRegistry();
     // Replaces the settings key by the fields; a key that cannot be created is no error.
     // Throws ERegistryException when a value cannot be written or the store cannot be made

@@ -204,7 +204,7 @@ bool TRegFileStore::WriteFile(const std::string& text) {
 
     const std::string bad = target + ".bad";
     bool keptBad = false;
-    if (ok && KeepBad_) {
+    if (ok && (KeepBad_ || KeepDamaged_)) {
         keptBad = rename(target.c_str(), bad.c_str()) == 0;
         ok = keptBad || errno == ENOENT;
     }
@@ -218,6 +218,7 @@ bool TRegFileStore::WriteFile(const std::string& text) {
         return false;
     }
     SyncFolder(folder);
+    KeepDamaged_ = false;
     return true;
 }
 

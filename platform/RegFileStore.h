@@ -4,7 +4,8 @@
 // until Flush, which replaces the file atomically (a temporary file in the same folder, synced,
 // renamed over the old one, the folder synced), so a crash or a full disk leaves the old file
 // or the new one, never a truncated one. A file that does not parse makes OpenKey throw, and
-// the next successful Flush keeps it beside the new one as "<file>.bad".
+// the next successful Flush keeps it beside the new one as "<file>.bad"; so does a file whose
+// values could not all be loaded (KeepDamaged).
 
 #include "RegFileDocument.h"
 #include "SettingsStore.h"
@@ -24,6 +25,7 @@ public:
     std::optional<TRegValue> QueryValue(const std::string& name) override;
     bool SetValue(const std::string& name, const TRegValue& value) override;
     bool Flush() override;
+    void KeepDamaged() override { KeepDamaged_ = true; }
     TRegValue EncodeString(const std::string& text, TRegType type) const override;
     std::string DecodeString(const TRegValue& value) const override;
     std::string Location() const override { return Path_; }
@@ -52,4 +54,5 @@ private:
     bool KeyOpen_ = false;
     bool Pending_ = false; // edits made since the file was read, not yet flushed
     bool KeepBad_ = false; // the file read did not parse
+    bool KeepDamaged_ = false; // a load could not take all of the file: keep it at the next save
 };

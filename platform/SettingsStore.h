@@ -47,6 +47,9 @@ public:
     // Makes every write since the key was created durable at once. False when it could not be
     // done; the store's previous contents are then still what it holds.
     virtual bool Flush() = 0;
+    // The settings read last could not all be loaded: keep them, where the store can, before
+    // the next save replaces them (the settings file as "<file>.bad"; the registry cannot).
+    virtual void KeepDamaged() {}
 
     // The store's encoding of text: a program string (bytes as the file system gives them)
     // as string data with its terminating zero, and back (cut at the first zero).

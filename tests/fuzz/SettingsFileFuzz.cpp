@@ -1,6 +1,6 @@
 // Fuzz target: a settings file's bytes through the parser and the store. Whatever loads (as
 // far as it loads) must save, and what is saved must load back to the same settings and save
-// again to the same bytes. A file that does not parse is kept, byte for byte, as ".bad".
+// again to the same bytes. A file that could not all be loaded is kept, byte for byte, as ".bad".
 #include "Errors.h"
 #include "FileSystem.h"
 #include "FuzzCheck.h"
@@ -108,20 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckDocument(std::string(reinterpret_cast<const char*>(data), size));
 
-    // Loading stops at the first value it cannot take; what it took is what is saved.
+    // A file that could not all be loaded is kept before the save replaces it.
     auto first = Options(path);
-    bool parsed = true;
+    bool loaded = true;
     try {
         first->LoadFromRegistry();
-    } catch (const ERegistryException& e) {
-        parsed = std::string(e.what()).rfind(path + ", line ", 0) != 0;
+    } catch (const ERegistryException&) {
+        loaded = false;
     }
     first->SaveToRegistry();
     const std::string saved = ReadAll(path);
-    if (!parsed)
-        FUZZ_CHECK(ReadAll(bad) == std::string(reinterpret_cast<const char*>(data), size));
-    else
+    if (loaded)
         FUZZ_CHECK(!std::filesystem::exists(bad));
+    else
+        FUZZ_CHECK(ReadAll(bad) == std::string(reinterpret_cast<const char*>(data), size));
 
     auto second = Options(path);
     second->LoadFromRegistry();
