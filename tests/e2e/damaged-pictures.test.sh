@@ -1,12 +1,14 @@
 # Damaged pictures in the slide show: one that cannot be read is reported in an error box
-# captioned with the title of the picture still on screen, which keeps its window; the slide
-# show goes on while the box is open, the program keeps running and Enter closes the box.
+# captioned with the title of the picture still on screen, which keeps its window; one whose
+# header reads but whose data fails is shown, fitted from its header, and reported once when
+# it is drawn. The slide show goes on while the boxes are open, the program keeps running and
+# Enter closes a box.
 source "$(dirname "$0")/lib.sh"
 
 pictures=$E2E_TMP/pictures
 mkdir -p "$pictures"
-# good.jpg fills the default 340 x 255 box; cut-data.jpg fits to 102 x 255.
-declare -A fitted=([good.jpg]="340 255" [cut-data.jpg]="102 255")
+# Fitted into the default 340 x 255 box.
+declare -A fitted=([good.jpg]="340 255" [cut-data.jpg]="102 255" [bad-table.jpg]="340 227")
 /usr/bin/convert -size 400x300 plasma: "$pictures/good.jpg"
 # A header cut short, a text file by a picture's name, and a picture whose data stops
 # halfway: its header is whole, so it can be fitted.
@@ -15,6 +17,14 @@ head -c 100 "$E2E_TMP/whole.jpg" >"$pictures/cut-header.jpg"
 echo "this is no picture" >"$pictures/text.jpg"
 size=$(stat -c %s "$E2E_TMP/whole.jpg")
 head -c $((size / 2)) "$E2E_TMP/whole.jpg" >"$pictures/cut-data.jpg"
+# A progressive picture brings a Huffman table with each later scan; the first of them, read
+# only while the data is decoded, gets impossible code counts.
+/usr/bin/convert -size 300x200 plasma: -interlace JPEG "$pictures/bad-table.jpg"
+offsets() { LC_ALL=C grep -obUaP "$1" "$pictures/bad-table.jpg" | LC_ALL=C cut -d: -f1; }
+scan=$(offsets '\xff\xda' | awk 'NR == 1')
+table=$(offsets '\xff\xc4' | awk -v scan="$scan" '$1 > scan + 0 && !found { print; found = 1 }')
+[ -n "$table" ] || fail "the progressive picture has no Huffman table after its first scan"
+printf '\xff%.0s' {1..16} | dd of="$pictures/bad-table.jpg" bs=1 seek=$((table + 5)) conv=notrunc status=none
 
 read -r wa_x wa_y _ _ <<<"$(work_area)"
 left=$((wa_x + 100)) top=$((wa_y + 100))
@@ -23,7 +33,7 @@ write_settings Directory1="$pictures" TimerDelay=1500 RandomImages=0 ViewerLeft=
 start_glimmora
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 
-# The first failure comes within one round of the four pictures.
+# The first failure comes within one round of the pictures.
 wait_trace 20 error || fail "no error was reported for the damaged pictures"
 trace_before_error=$(sed '/^error /q' "$TRACE")
 error=$(sed -n '/^error /{s/^error //p;q}' "$TRACE")
@@ -48,21 +58,33 @@ wait_trace 10 title || fail "no picture came after the error"
 window_viewable "$box" || fail "the error box closed by itself"
 
 # Two rounds: every picture has been tried twice.
-wait_for 30 eval '[ "$(grep -c "^error " "$TRACE")" -ge 4 ]' ||
-  fail "$(grep -c '^error ' "$TRACE") errors in 30 s, expected two for each round of the pictures"
+wait_for 40 eval '[ "$(grep -c "^error " "$TRACE")" -ge 6 ]' ||
+  fail "$(grep -c '^error ' "$TRACE") errors in 40 s, expected three for each round of the pictures"
 titles=$(grep '^title ' "$TRACE")
 for damaged in cut-header.jpg text.jpg; do
   grep -qxF "title Glimmora Viewer - $damaged" <<<"$titles" &&
     fail "the title named $damaged, which cannot be read"
 done
-for readable in good.jpg cut-data.jpg; do
+for readable in good.jpg cut-data.jpg bad-table.jpg; do
   grep -qxF "title Glimmora Viewer - $readable" <<<"$titles" || fail "$readable was never shown"
 done
+# Each time bad-table.jpg is shown its failure is reported straight after, and only once: the
+# same report does not come again before the next picture. (Pictures after it that fail to
+# load add their own reports, with codes of their own.)
+bad_reports=$(awk '
+  /^title / { bad = ($0 == "title Glimmora Viewer - bad-table.jpg"); first = ""; if (bad) shown++; next }
+  bad && first == "" { first = $0; if (first ~ /^error /) reported++; next }
+  bad && $0 == first { again++ }
+  END { print shown + 0, reported + 0, again + 0 }' "$TRACE")
+read -r shown_bad reported_bad again_bad <<<"$bad_reports"
+[ "$reported_bad" -eq "$shown_bad" ] ||
+  fail "bad-table.jpg was shown $shown_bad times and reported straight after $reported_bad times"
+[ "$again_bad" -eq 0 ] || fail "bad-table.jpg's failure was reported again $again_bad times before the next picture"
 grep -v '^error JPEG error #[0-9]*\.$' <<<"$(grep '^error ' "$TRACE")" &&
   fail "an error other than a JPEG error was reported"
 
 # Each box is modal, so only the newest one takes the keyboard: Enter closes that one. A box
-# opening in between takes the focus and the key; then the next try goes to it.
+# opening in between takes the focus (or the key); then the next try goes to it.
 newest_box() {
   local w last=
   for w in $(client_windows); do
@@ -73,9 +95,9 @@ newest_box() {
 }
 box_closed() { ! window_viewable "$box"; }
 closed=
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
   box=$(newest_box) || fail "no error box is open"
-  focus_window "$box"
+  timeout 5 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || continue
   send_keys Return
   wait_for 3 box_closed && closed=1 && break
 done
