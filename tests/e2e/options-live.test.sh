@@ -76,8 +76,8 @@ saved_is ViewerWidth 100 || fail "ViewerWidth saved as $(settings_dword ViewerWi
 saved_is ViewerHeight 10 || fail "ViewerHeight saved as $(settings_dword ViewerHeight || echo missing), expected 10"
 # drop_left X: drags the window so that its left side is dropped at X.
 drop_left() {
-  local x y
-  read -r x y _ _ <<<"$(window_geometry "$viewer")"
+  local x
+  read -r x _ _ _ <<<"$(window_geometry "$viewer")"
   drag_window "$viewer" $(($1 - x)) 0
 }
 drop_left $((wa_x + 20))

@@ -4,7 +4,7 @@
 # the track bar's coarser strength. A value the dialog already shows is left as stored.
 source "$(dirname "$0")/lib.sh"
 
-read -r wa_x wa_y wa_w wa_h <<<"$(work_area)"
+read -r wa_x wa_y _ wa_h <<<"$(work_area)"
 opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
 
 # close_and_check NAME=VALUE...: closes the open dialog and checks the settings it saved. The
@@ -60,7 +60,7 @@ start_glimmora
 wait_trace 10 shown || fail "the viewer was not shown"
 mark_trace
 shown_ms=$(now_ms)
-wait_for 10 eval '[ "$(now_ms)" -ge $((shown_ms + 2000)) ]'
+wait_for 10 eval "[ \$(now_ms) -ge $((shown_ms + 2000)) ]"
 if trace_has title; then fail "a slide came although the interval loaded as 0 s"; fi
 tray_menu o
 dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the Options command did not open the dialog"

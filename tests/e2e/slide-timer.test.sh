@@ -10,6 +10,8 @@ mkdir -p "$pictures"
 /usr/bin/convert -size 100x200 plasma: "$pictures/two.jpg"
 /usr/bin/convert -size 150x150 plasma: "$pictures/three.jpg"
 mapfile -t catalogue < <(ls -U "$pictures")
+# reached MS: that moment has passed (for waits that watch for something not to happen).
+reached() { [ "$(now_ms)" -ge "$1" ]; }
 
 read -r wa_x wa_y _ _ <<<"$(work_area)"
 interval=3000
@@ -36,11 +38,11 @@ next_slide "the second slide" "${catalogue[2]}"
 # Halfway to the next slide, a key that steps nowhere. The slide that was due comes well
 # inside the following 2.4 s; the restarted countdown ends after them, even if the timer
 # fires a little early.
-wait_for 10 eval '[ "$(now_ms)" -ge $((slide_ms + interval / 2)) ]'
+wait_for 10 reached $((slide_ms + interval / 2))
 mark_trace
 send_keys space
 key_ms=$(now_ms)
-wait_for 10 eval '[ "$(now_ms)" -ge $((key_ms + 2400)) ]'
+wait_for 10 reached $((key_ms + 2400))
 if trace_has title; then
   fail "a slide came $(($(now_ms) - key_ms)) ms or less after the space bar: the key did not restart the countdown"
 fi
@@ -70,7 +72,7 @@ failed_ms=$(now_ms)
 box=$(wait_window 10 "$(grep '^title ' "$TRACE" | tail -n 1 | sed 's/^title //')" "$GLIMMORA_PID") ||
   fail "no error box captioned with the title of the picture on screen"
 mark_trace
-wait_for 10 eval '[ "$(now_ms)" -ge $((failed_ms + 2 * interval + 500)) ]'
+wait_for 10 reached $((failed_ms + 2 * interval + 500))
 if trace_has title || trace_has error; then
   fail "after the failed key step the slide show went on: $(trace_lines | tr '\n' '|')"
 fi
