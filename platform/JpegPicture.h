@@ -1,6 +1,7 @@
 #pragma once
 // A JPEG file held in memory. Its header is read at once; its pixels are decoded when first
-// needed, at the smallest DCT scale whose output covers the size asked for, and kept.
+// needed, at the smallest DCT scale whose output covers the size asked for, and kept. At 1/8 a
+// progressive file is read only as far as those pixels depend on it.
 
 #include <QImage>
 #include <QSize>
@@ -26,8 +27,8 @@ public:
 
     // The picture stretched to size (upright device pixels) as Format_RGB32; null for an empty
     // picture or size. Decodes again only when the last decode does not cover size. A data
-    // error throws EJpegError once; from then on the pixels show what was decoded before it
-    // (grey where nothing was) and nothing throws again.
+    // error in what the decode reads throws EJpegError once; from then on the pixels show what
+    // was decoded before it (grey where nothing was) and nothing throws again.
     QImage Pixels(QSize size);
 
     // How many times the pixels were decoded.

@@ -31,6 +31,13 @@ public:
     // True once libjpeg has run past the end of the bytes and mended that with an end marker.
     bool RanOut() const { return Error_.RanOut; }
 
+    // From here on libjpeg reads these bytes in place of what is left of the first ones; they
+    // must outlive the session. Only between libjpeg calls, when no marker is half read.
+    void ReadOnFrom(const unsigned char* bytes, std::size_t size) {
+        Info.src->next_input_byte = bytes;
+        Info.src->bytes_in_buffer = size;
+    }
+
     jpeg_decompress_struct Info{};
 
 private:

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -118,6 +121,7 @@ TEST_P(JpegCodingTest, ShowsTheColours) {
     const bool grey = options.Colour == TJpegColour::Grey;
     EXPECT_TRUE(HasQuadrants(picture.Pixels({96, 64}), grey));
     EXPECT_TRUE(HasQuadrants(picture.Pixels({24, 16}), grey));
+    EXPECT_TRUE(HasQuadrants(picture.Pixels({12, 8}), grey));   // 1/8: progressive files read in part
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegCodingTest, testing::ValuesIn(CodingCases),
@@ -289,5 +293,207 @@ TEST(JpegDamage, DecodeErrorIsThrownOnce) {
     }
     EXPECT_EQ(picture.DecodeCount(), 1);
 }
+
+// --- Progressive files at 1/8 -------------------------------------------------------------
+
+// Detail in every channel at every scale, so that a coefficient left out changes some pixel.
+QImage DetailedPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::uint32_t random = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            random = random * 1664525u + 1013904223u;
+            const int grain = int(random >> 28) - 8;
+            const int r = 128 + int(90 * std::sin(x * 0.31 + y * 0.07)) + grain;
+            const int g = 128 + int(90 * std::sin(y * 0.23 - x * 0.05)) + grain;
+            const int b = ((x / 5 + y / 3) % 2 ? 200 : 50) + grain;
+            picture.setPixel(x, y, qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255)));
+        }
+    return picture;
+}
+
+// libjpeg's plain decode at 1/8: every scan read before any row comes out, default settings.
+QImage PlainEighth(const TBytes& jpeg) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    err.output_message = [](j_common_ptr) {};   // a cut file warns; the test says what it expects
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    QImage out(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    std::vector<unsigned char> row(std::size_t(info.output_width) * 3);
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < out.width(); ++x) out.setPixel(x, y, qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+    }
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+testing::AssertionResult SamePixels(const QImage& got, const QImage& want) {
+    if (got.size() != want.size())
+        return testing::AssertionFailure() << "size " << got.width() << "x" << got.height();
+    int differ = 0;
+    QString first;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0)
+                first = QString("%1,%2 is %3, not %4").arg(x).arg(y)
+                            .arg(got.pixelColor(x, y).name(), want.pixelColor(x, y).name());
+    if (differ == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differ << " pixels differ; " << first.toStdString();
+}
+
+// Scans over the luma (0) and chroma (1, 2) components; DC scans may hold several.
+TJpegScan Dc(std::vector<int> components, int ah, int al) { return {std::move(components), 0, 0, ah, al}; }
+TJpegScan Ac(int component, int ss, int se, int ah, int al) { return {{component}, ss, se, ah, al}; }
+
+struct TEighthCase {
+    const char* Name;
+    TJpegOptions Options;
+};
+
+const TEighthCase EighthCases[] = {
+    // libjpeg's own order: the DC terms are complete after the luma's first bits, the chroma
+    // after its refinement; the luma's last bit comes last.
+    {"SimpleProgression", TJpegOptions().WithProgressive()},
+    {"SimpleProgressionFullChroma", TJpegOptions().WithProgressive().WithFullChroma()},
+    {"SimpleProgressionGrey", TJpegOptions().WithProgressive().WithColour(TJpegColour::Grey)},
+    {"SimpleProgressionArithmetic", TJpegOptions().WithProgressive().WithArithmetic()},
+    {"SimpleProgressionRestarts", TJpegOptions().WithProgressive().WithRestartRows(1)},
+    // The DC terms in two successive-approximation scans, the second after every AC scan.
+    {"DcRefinedLast", TJpegOptions().WithScans({Dc({0, 1, 2}, 0, 1), Ac(0, 1, 63, 0, 0), Ac(1, 1, 63, 0, 0),
+                                                Ac(2, 1, 63, 0, 0), Dc({0, 1, 2}, 1, 0)})},
+    // DC a component at a time; chroma refined last, after the luma is complete.
+    {"ChromaRefinedLast", TJpegOptions().WithScans({Dc({0}, 0, 1), Dc({1}, 0, 1), Dc({2}, 0, 1), Ac(0, 1, 5, 0, 1),
+                                                    Dc({0, 1, 2}, 1, 0), Ac(1, 1, 63, 0, 1), Ac(2, 1, 63, 0, 1),
+                                                    Ac(0, 6, 63, 0, 1), Ac(0, 1, 63, 1, 0), Ac(1, 1, 63, 1, 0),
+                                                    Ac(2, 1, 63, 1, 0)})},
+    // Luma complete before anything else arrives for the chroma.
+    {"LumaFirst", TJpegOptions().WithScans({Dc({0}, 0, 0), Ac(0, 1, 63, 0, 0), Dc({1, 2}, 0, 0),
+                                            Ac(1, 1, 63, 0, 0), Ac(2, 1, 63, 0, 0)})},
+};
+
+class JpegEighthTest : public testing::TestWithParam<TEighthCase> {
+protected:
+    // Sides that are not whole MCUs, so the edge blocks are there too.
+    TBytes Encoded() const { return EncodeJpeg(DetailedPicture(389, 261), GetParam().Options); }
+};
+
+TEST_P(JpegEighthTest, EqualsAFullDecode) {
+    const TBytes jpeg = Encoded();
+    const QImage full = PlainEighth(jpeg);
+    TJpegPicture picture(jpeg);
+    ASSERT_EQ(picture.ScaleFor(full.size()), 1);
+    EXPECT_TRUE(SamePixels(picture.Pixels(full.size()), full));
+}
+
+TEST_P(JpegEighthTest, CutFileShowsWhatAPlainDecodeShows) {
+    const TBytes jpeg = Encoded();
+    for (const TScanPlace& scan : FindScans(jpeg))
+        for (std::size_t quarter = 1; quarter <= 3; ++quarter) {
+            const TBytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan.Data + (scan.End - scan.Data) * quarter / 4));
+            const QImage plain = PlainEighth(cut);
+            TJpegPicture picture(cut);
+            QImage pixels;
+            EXPECT_NO_THROW(pixels = picture.Pixels(plain.size()));
+            EXPECT_TRUE(SamePixels(pixels, plain)) << "cut after " << cut.size() << " of " << jpeg.size() << " bytes";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, JpegEighthTest, testing::ValuesIn(EighthCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(JpegEighth, CutInTheLastScanLacksNothing) {
+    // libjpeg's order ends with the luma's last bit, which no 1/8 pixel reads.
+    const TBytes jpeg = EncodeJpeg(DetailedPicture(389, 261), TJpegOptions().WithProgressive());
+    const TScanPlace last = FindScans(jpeg).back();
+    ASSERT_EQ(jpeg[last.Header + 4], 1);   // one component: the luma
+    ASSERT_EQ(jpeg[last.Header + 5], 1);
+    TJpegPicture picture(TBytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>((last.Data + last.End) / 2)));
+    const QImage full = PlainEighth(jpeg);
+    QImage pixels;
+    EXPECT_NO_THROW(pixels = picture.Pixels(full.size()));
+    EXPECT_TRUE(SamePixels(pixels, full));
+}
+
+enum class TCutShows { TopOnly, Everything, Error };
+
+struct TCutCase {
+    const char* Name;
+    int Scan;        // libjpeg's order: DC, luma 1-5, chroma, chroma, luma 6-63, luma, DC, ...
+    bool InData;     // halfway through the scan's data, or through the tables before its header
+    TCutShows Shows;
+};
+
+const TCutCase CutCases[] = {
+    {"InTheDcScan", 0, true, TCutShows::TopOnly},
+    {"InTheFirstLumaAcScan", 1, true, TCutShows::Everything},
+    {"InTheDcRefinement", 6, true, TCutShows::Everything},
+    // libjpeg reads the end it puts in as part of the table.
+    {"InTheTablesOfTheFirstChromaScan", 2, false, TCutShows::Error},
+};
+
+class JpegEighthCutTest : public testing::TestWithParam<TCutCase> {};
+
+TEST_P(JpegEighthCutTest, ShowsWhatArrived) {
+    const TCutCase& c = GetParam();
+    const TBytes jpeg = EncodeJpeg(QuadrantPicture(256, 256), TJpegOptions().WithProgressive());
+    const std::vector<TScanPlace> scans = FindScans(jpeg);
+    const TScanPlace& scan = scans[std::size_t(c.Scan)];
+    const std::size_t cut = c.InData ? (scan.Data + scan.End) / 2 : (scans[std::size_t(c.Scan) - 1].End + scan.Header) / 2;
+    TJpegPicture picture(TBytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut)));
+    QImage pixels;
+    if (c.Shows == TCutShows::Error) {
+        EXPECT_THROW(picture.Pixels({32, 32}), EJpegError);
+        EXPECT_NO_THROW(pixels = picture.Pixels({32, 32}));
+        // Every scan is read before any row comes out.
+        EXPECT_EQ(pixels.pixel(16, 4), 0xff808080u);
+        return;
+    }
+    EXPECT_NO_THROW(pixels = picture.Pixels({32, 32}));
+    ASSERT_EQ(pixels.size(), QSize(32, 32));
+    EXPECT_TRUE(Near(pixels.pixelColor(8, 4), Quadrant[0][0]));
+    EXPECT_TRUE(Near(pixels.pixelColor(24, 4), Quadrant[0][1]));
+    if (c.Shows == TCutShows::TopOnly) EXPECT_TRUE(Near(pixels.pixelColor(16, 30), QColor(128, 128, 128)));
+    else EXPECT_TRUE(HasQuadrants(pixels));
+    EXPECT_NO_THROW(picture.Pixels({256, 256}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Progressive, JpegEighthCutTest, testing::ValuesIn(CutCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(JpegEighth, ErrorInALaterScanIsThrownOnce) {
+    TBytes jpeg = EncodeJpeg(QuadrantPicture(256, 256), TJpegOptions().WithProgressive());
+    // The first chroma AC scan, which a 1/8 picture of 4:2:0 colour reads, names an AC table
+    // the file never defines.
+    const std::size_t chroma = FindScans(jpeg)[2].Header;
+    ASSERT_EQ(jpeg[chroma + 4], 1);
+    ASSERT_NE(jpeg[chroma + 5], 1);
+    jpeg[chroma + 6] = 0x03;
+    TJpegPicture picture(jpeg);
+    try {
+        picture.Pixels({32, 32});
+        ADD_FAILURE() << "no error";
+    } catch (const EJpegError& e) {
+        EXPECT_EQ(e.Code, JERR_NO_HUFF_TABLE);
+    }
+    for (QSize size : {QSize(32, 32), QSize(256, 256), QSize(8, 8)}) {
+        QImage pixels;
+        EXPECT_NO_THROW(pixels = picture.Pixels(size));
+        ASSERT_EQ(pixels.size(), size);
+        // No row had come out when the error came.
+        EXPECT_EQ(pixels.pixel(size.width() / 4, size.height() / 4), 0xff808080u);
+    }
+    EXPECT_EQ(picture.DecodeCount(), 1);
+}
+
 
 } // namespace

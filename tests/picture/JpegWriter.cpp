@@ -70,7 +70,25 @@ TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& o) {
     if (o.Colour == TJpegColour::Ycck) jpeg_set_colorspace(&info, JCS_YCCK);
     if (cmyk && !o.AdobeInverted) info.write_Adobe_marker = FALSE;
     jpeg_set_quality(&info, o.Quality, TRUE);
-    if (o.Progressive) jpeg_simple_progression(&info);
+    if (!o.HalfChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    std::vector<jpeg_scan_info> scans;
+    for (const TJpegScan& s : o.Scans) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = static_cast<int>(s.Components.size());
+        std::copy(s.Components.begin(), s.Components.end(), scan.component_index);
+        scan.Ss = s.Ss;
+        scan.Se = s.Se;
+        scan.Ah = s.Ah;
+        scan.Al = s.Al;
+        scans.push_back(scan);
+    }
+    if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    } else if (o.Progressive) {
+        jpeg_simple_progression(&info);
+    }
+    info.restart_in_rows = o.RestartRows;
     info.arith_code = o.Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     if (o.Orientation != 0) {
@@ -129,4 +147,20 @@ void WriteFile(const std::string& path, const TBytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<TScanPlace> FindScans(const TBytes& jpeg) {
+    std::vector<TScanPlace> scans;
+    // Entropy-coded data holds 0xFF only before 0x00 or a restart marker, never before 0xDA.
+    for (std::size_t at = 0; at + 4 <= jpeg.size(); ++at) {
+        if (jpeg[at] != 0xff || jpeg[at + 1] != 0xda) continue;
+        const std::size_t data = at + 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        std::size_t end = data;
+        while (end + 1 < jpeg.size() &&
+               !(jpeg[end] == 0xff && jpeg[end + 1] != 0 && (jpeg[end + 1] < 0xd0 || jpeg[end + 1] > 0xd7)))
+            ++end;
+        if (end + 1 >= jpeg.size()) end = jpeg.size();
+        scans.push_back({at, data, end});
+    }
+    return scans;
 }

@@ -5,11 +5,18 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 using TBytes = std::vector<unsigned char>;
 
 enum class TJpegColour { Rgb, Grey, Cmyk, Ycck };
+
+// One scan of a progressive file: components by index, spectral band, successive approximation.
+struct TJpegScan {
+    std::vector<int> Components;
+    int Ss, Se, Ah, Al;
+};
 
 struct TJpegOptions {
     TJpegColour Colour = TJpegColour::Rgb;
@@ -20,12 +27,18 @@ struct TJpegOptions {
     bool Arithmetic = false;
     int Quality = 95;
     int Orientation = 0;   // EXIF orientation to record; 0 writes no EXIF block
+    bool HalfChroma = true;   // colour at half the resolution both ways (4:2:0), or full (4:4:4)
+    std::vector<TJpegScan> Scans;   // progressive in this order; empty: libjpeg's own order
+    int RestartRows = 0;   // a restart marker every that many MCU rows; 0 writes none
 
     TJpegOptions& WithColour(TJpegColour c) { Colour = c; return *this; }
     TJpegOptions& Plain() { AdobeInverted = false; return *this; }
     TJpegOptions& WithProgressive() { Progressive = true; return *this; }
     TJpegOptions& WithArithmetic() { Arithmetic = true; return *this; }
     TJpegOptions& WithOrientation(int o) { Orientation = o; return *this; }
+    TJpegOptions& WithFullChroma() { HalfChroma = false; return *this; }
+    TJpegOptions& WithScans(std::vector<TJpegScan> s) { Progressive = true; Scans = std::move(s); return *this; }
+    TJpegOptions& WithRestartRows(int rows) { RestartRows = rows; return *this; }
 };
 
 TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& options = {});
@@ -42,5 +55,12 @@ struct TSegment {
 // The segments from SOI up to and including SOS.
 std::vector<TSegment> HeaderSegments(const TBytes& jpeg);
 TSegment FindSegment(const TBytes& jpeg, unsigned char marker);
+// A scan of a JPEG file: where its header (0xFF 0xDA) starts, where its entropy-coded data
+// starts, and where the marker after that data starts (or the file ends).
+struct TScanPlace {
+    std::size_t Header, Data, End;
+};
+// Every scan, in file order.
+std::vector<TScanPlace> FindScans(const TBytes& jpeg);
 
 void WriteFile(const std::string& path, const TBytes& bytes);
