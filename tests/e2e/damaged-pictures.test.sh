@@ -83,8 +83,15 @@ read -r shown_bad reported_bad again_bad <<<"$bad_reports"
 grep -v '^error JPEG error #[0-9]*\.$' <<<"$(grep '^error ' "$TRACE")" &&
   fail "an error other than a JPEG error was reported"
 
-# Each box is modal, so only the newest one takes the keyboard: Enter closes that one. A box
-# opening in between takes the focus (or the key); then the next try goes to it.
+# With the damaged files gone no more boxes come: a path whose file is missing only names it.
+# One round of the pictures later the boxes that are open are all there will be.
+rm "$pictures/cut-header.jpg" "$pictures/text.jpg" "$pictures/bad-table.jpg"
+mark_trace
+wait_for 30 eval '[ "$(trace_count title)" -ge 5 ]' || fail "the slide show stopped"
+trace_has title "Glimmora Viewer - text.jpg" || fail "the missing text.jpg was not named in the title"
+mark_trace
+
+# Each box is modal, so only the newest one takes the keyboard: Enter closes that one.
 newest_box() {
   local w last=
   for w in $(client_windows); do
@@ -93,16 +100,12 @@ newest_box() {
   done
   [ -n "$last" ] && echo "$last"
 }
-box_closed() { ! window_viewable "$box"; }
-closed=
-for _ in 1 2 3 4 5; do
-  box=$(newest_box) || fail "no error box is open"
-  timeout 5 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || continue
-  send_keys Return
-  wait_for 3 box_closed && closed=1 && break
-done
-[ -n "$closed" ] || fail "Enter did not close the newest error box"
+box=$(newest_box) || fail "no error box is open"
+focus_window "$box"
+send_keys Return
+wait_for 10 eval '! window_viewable "$box"' || fail "Enter did not close the newest error box"
+if trace_has error; then fail "a missing picture was reported: $(trace_text error)"; fi
 running || fail "the program ended"
-trace_has exit && fail "the program ran its exit sequence"
+if trace_has exit; then fail "the program ran its exit sequence"; fi
 mark_trace
 wait_trace 10 title || fail "the slide show stopped after the box was closed"
