@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 
 #include <chrono>
+#include <map>
 #include <set>
 
 namespace {
@@ -23,18 +24,28 @@ void AddIgnoringDuplicate(const std::string& path, TFolderList& folders) {
 }
 
 // AddSubfolders' walk. A folder entered before in the same walk (a link back up the tree, or a
-// second link to one folder) is not entered again, so every walk ends.
+// second link to one folder) is not entered again, so every walk ends. With listings, each
+// folder's pictures are kept from the same reading.
 void AddSubfoldersOnce(const TFileSystem& fs, const std::string& folder, TFolderList& folders,
-                       std::set<TFolderId>& entered) {
+                       std::set<TFolderId>& entered, std::map<std::string, std::string>* listings) {
     if (!entered.insert(fs.EnterFolder(folder)).second)
         return;
     // The names are gathered first, so that no listing stays open during the descent.
     std::vector<std::string> names;
-    fs.EnumerateSubfolders(folder, [&](const std::string& name) { names.push_back(name); });
+    const auto onSubfolder = [&](const std::string& name) { names.push_back(name); };
+    if (listings) {
+        std::string& pictures = (*listings)[folder];
+        pictures.clear();
+        fs.EnumerateFolder(
+            folder, [&](const std::string& name) { pictures.append(name).push_back('\0'); },
+            onSubfolder);
+    } else {
+        fs.EnumerateSubfolders(folder, onSubfolder);
+    }
     for (const std::string& name : names) {
         const std::string path = folder + PathDelim + name;
         AddIgnoringDuplicate(path, folders);
-        AddSubfoldersOnce(fs, path, folders, entered);
+        AddSubfoldersOnce(fs, path, folders, entered, listings);
     }
 }
 
@@ -48,9 +59,10 @@ TViewerPictures::TViewerPictures(const TFileSystem* fs, std::uint32_t seed)
 void TViewerPictures::AddFolder(const std::string& folder, bool recurse, TFolderList& folders) {
     if (Fs_.FolderExists(folder))
         AddIgnoringDuplicate(folder, folders);
+    TListings listings;
     if (recurse)
-        AddSubfolders(folder, folders);
-    Rebuild(folders);
+        AddSubfolders(folder, folders, &listings);
+    Rebuild(folders, &listings);
 }
 
 void TViewerPictures::RemoveFolder(const std::string& folder, TFolderList& folders) {
@@ -61,10 +73,14 @@ void TViewerPictures::RemoveFolder(const std::string& folder, TFolderList& folde
 }
 
 void TViewerPictures::Rebuild(TFolderList& folders) {
+    Rebuild(folders, nullptr);
+}
+
+void TViewerPictures::Rebuild(TFolderList& folders, const TListings* listings) {
     Pictures.clear();
     for (int i = 0; i < folders.Count();) {
         if (Fs_.FolderExists(folders[i])) {
-            ScanFolder(folders[i]);
+            ScanFolder(folders[i], listings);
             ++i;
         } else {
             folders.Delete(i);
@@ -73,14 +89,35 @@ void TViewerPictures::Rebuild(TFolderList& folders) {
 }
 
 void TViewerPictures::ScanFolder(const std::string& folder) {
+    ScanFolder(folder, nullptr);
+}
+
+void TViewerPictures::ScanFolder(const std::string& folder, const TListings* listings) {
     Fs_.EnterFolder(folder);
-    Fs_.EnumeratePictures(
-        folder, [&](const std::string& name) { Pictures.push_back(folder + PathDelim + name); });
+    const auto listed = listings ? listings->find(folder) : TListings::const_iterator();
+    if (!listings || listed == listings->end()) {
+        Fs_.EnumeratePictures(folder, [&](const std::string& name) {
+            Pictures.push_back(folder + PathDelim + name);
+        });
+        return;
+    }
+    const std::string& names = listed->second;
+    for (size_t start = 0, end; start < names.size(); start = end + 1) {
+        end = names.find('\0', start);
+        std::string& path = Pictures.emplace_back(folder);
+        path.push_back(PathDelim);
+        path.append(names, start, end - start);
+    }
 }
 
 void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& folders) {
+    AddSubfolders(folder, folders, nullptr);
+}
+
+void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& folders,
+                                    TListings* listings) {
     std::set<TFolderId> entered;
-    AddSubfoldersOnce(Fs_, folder, folders, entered);
+    AddSubfoldersOnce(Fs_, folder, folders, entered, listings);
 }
 
 void TViewerPictures::AppendToHistory(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ public:
     std::string RandomPicture();
 
 private:
+    // The pictures of each folder a recursive add listed, by the folder's path as listed, their
+    // names each ended by a zero byte: the rebuild that follows takes them instead of reading
+    // each folder a second time.
+    using TListings = std::map<std::string, std::string>;
+    void AddSubfolders(const std::string& folder, TFolderList& folders, TListings* listings);
+    void Rebuild(TFolderList& folders, const TListings* listings);
+    void ScanFolder(const std::string& folder, const TListings* listings);
+
     // Appends the path as the newest entry, dropping the oldest when the history already holds
     // more than HistoryLimit entries, and puts HistoryPos on it.
     void AppendToHistory(const std::string& path);

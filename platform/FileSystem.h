@@ -44,6 +44,14 @@ public:
     // folder, "." and ".." left out. A folder that cannot be listed yields nothing.
     virtual void EnumerateSubfolders(const std::string& folder,
                                      const std::function<void(const std::string&)>& onName) const = 0;
+    // Both at once: onPicture as EnumeratePictures and onSubfolder as EnumerateSubfolders
+    // would call them, reading the folder once where the platform can.
+    virtual void EnumerateFolder(const std::string& folder,
+                                 const std::function<void(const std::string&)>& onPicture,
+                                 const std::function<void(const std::string&)>& onSubfolder) const {
+        EnumerateSubfolders(folder, onSubfolder);
+        EnumeratePictures(folder, onPicture);
+    }
 
     // The file system of this platform.
     static const TFileSystem& Native();

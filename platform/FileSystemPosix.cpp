@@ -83,12 +83,16 @@ public:
 
     TFolderId EnterFolder(const std::string& path) const override {
         // Entering needs search permission and listing needs read permission: check both.
-        TDirHandle dir(opendir(path.c_str()));
-        if (!dir)
+        // A plain descriptor, not a listing: opening one costs more and lists nothing here.
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
             throw EInOutError(InOutCode(errno));
         struct stat st {};
-        if (fstat(dirfd(dir.get()), &st) != 0 || access(path.c_str(), X_OK) != 0)
-            throw EInOutError(InOutCode(errno));
+        const bool ok = fstat(fd, &st) == 0 && access(path.c_str(), X_OK) == 0;
+        const int error = errno;
+        close(fd);
+        if (!ok)
+            throw EInOutError(InOutCode(error));
         return TFolderId{static_cast<std::uint64_t>(st.st_dev),
                          static_cast<std::uint64_t>(st.st_ino)};
     }
@@ -113,6 +117,24 @@ public:
             // A leading "." marks a hidden entry, and also "." and "..".
             if (entry->d_name[0] != '.' && IsFolder(dir.get(), *entry))
                 onName(entry->d_name);
+        }
+    }
+
+    void EnumerateFolder(const std::string& folder,
+                         const std::function<void(const std::string&)>& onPicture,
+                         const std::function<void(const std::string&)>& onSubfolder) const override {
+        TDirHandle dir(opendir(folder.c_str()));
+        if (!dir)
+            return;
+        while (const dirent* entry = readdir(dir.get())) {
+            const bool picture = EndsWithJpg(entry->d_name);
+            if (!picture && entry->d_name[0] == '.')
+                continue;
+            const bool isFolder = IsFolder(dir.get(), *entry);
+            if (picture && !isFolder)
+                onPicture(entry->d_name);
+            else if (isFolder && entry->d_name[0] != '.')
+                onSubfolder(entry->d_name);
         }
     }
 };

@@ -140,6 +140,30 @@ TEST(HostileFolders, LinksInCirclesOrToNowhereEndTheWalk) {
     EXPECT_EQ(pictures.count(dir / "top/nothing.jpg"), 1u);
 }
 
+TEST(HostileFolders, OneReadingGivesWhatBothEnumerationsGive) {
+    TTempDir dir;
+    const std::string top = dir.MakeFolder("top");
+    for (const char* name : {"1.jpg", ".hidden.JPG", "note.txt", ".profile"})
+        dir.MakeFile(std::string("top/") + name);
+    for (const char* name : {"sub", "x.jpg", ".h", ".h.jpg"})
+        dir.MakeFolder(std::string("top/") + name);
+    dir.MakeLink(dir / "top/sub", "top/link");
+    dir.MakeLink(dir / "top/1.jpg", "top/linked.jpg");
+    dir.MakeLink(dir / "gone", "top/dangling.jpg");
+    dir.MakeLink(dir / "gone", "top/dangling");
+    const TFileSystem& fs = TFileSystem::Native();
+    std::set<std::string> pictures, subfolders, bothPictures, bothSubfolders;
+    fs.EnumeratePictures(top, [&](const std::string& n) { pictures.insert(n); });
+    fs.EnumerateSubfolders(top, [&](const std::string& n) { subfolders.insert(n); });
+    fs.EnumerateFolder(
+        top, [&](const std::string& n) { bothPictures.insert(n); },
+        [&](const std::string& n) { bothSubfolders.insert(n); });
+    EXPECT_EQ(bothPictures, pictures);
+    EXPECT_EQ(bothSubfolders, subfolders);
+    EXPECT_EQ(pictures, (std::set<std::string>{"1.jpg", ".hidden.JPG", "linked.jpg", "dangling.jpg"}));
+    EXPECT_EQ(subfolders, (std::set<std::string>{"sub", "x.jpg", "link"}));
+}
+
 // Names that break naive quoting, parsing or text handling, as a folder's name and, with
 // ".jpg", as a picture's.
 const char* const HostileNames[] = {
