@@ -98,11 +98,17 @@ send_keys Return
 wait_for 10 window_gone "About" || fail "Enter did not close the about box"
 exit_glimmora
 
-# ---- A flat-coloured picture: the track bar's ends give an opaque and an invisible viewer.
+# ---- A picture of two flat colours: the track bar's ends give an opaque and an invisible
+# viewer. The upper half is pure fuchsia, the key colour, which always shows what lies beneath.
+# It is written as YCbCr values that only decode to it exactly because the conversion clips
+# them: fuchsia itself, turned into YCbCr and back, comes out a step off.
 pictures=$E2E_TMP/pictures
 mkdir -p "$pictures"
-/usr/bin/convert -size 100x170 xc:'rgb(200,60,30)' "$pictures/flat.jpg"
-colour=$(/usr/bin/convert "$pictures/flat.jpg" -format '%[fx:int(255*p{50,85}.r+.5)] %[fx:int(255*p{50,85}.g+.5)] %[fx:int(255*p{50,85}.b+.5)]' info:)
+/usr/bin/convert -size 100x85 xc:'rgb(128,255,255)' -size 100x85 xc:'rgb(90,110,190)' -append \
+  -set colorspace YCbCr "$pictures/flat.jpg"
+colour=$(/usr/bin/convert "$pictures/flat.jpg" -format '%[fx:int(255*p{50,130}.r+.5)] %[fx:int(255*p{50,130}.g+.5)] %[fx:int(255*p{50,130}.b+.5)]' info:)
+[ "$(djpeg -pnm "$pictures/flat.jpg" | /usr/bin/convert - -format '%[pixel:p{50,40}]' info:)" = "srgb(255,0,255)" ] ||
+  fail "the picture's upper half does not decode to pure fuchsia"
 read -r wa_x wa_y _ _ <<<"$(work_area)"
 # Fitted to 150 x 255: left of the centred dialog, and clear of the edges.
 left=$((wa_x + 40)) top=$((wa_y + 400))
@@ -113,10 +119,11 @@ viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer wi
 focus_window "$viewer"
 mark_trace
 send_keys Right
-wait_trace 10 title "Glimmora Viewer - flat.jpg" || fail "the flat picture was not shown"
+wait_trace 10 title "Glimmora Viewer - flat.jpg" || fail "the picture was not shown"
 wait_for 10 geometry_is "$viewer" "$left $top 150 255" ||
   fail "the viewer is at $(window_geometry "$viewer"), expected $left $top 150 255"
-read -r px py <<<"$(window_center "$viewer")"
+# The picture is drawn at 1.5 times its size: rows 40 and 130 fall at 60 and 195.
+px=$((left + 75)) py=$((top + 195)) ky=$((top + 60))
 background=$(pixel $((wa_x + 600)) $((wa_y + 100)))
 # The default alpha, 154 of 255, over the background.
 read -r -a c <<<"$colour"
@@ -125,6 +132,8 @@ blend=
 for i in 0 1 2; do blend+="$(((c[i] * 154 + b[i] * 101 + 127) / 255)) "; done
 wait_for 10 pixel_is "$px" "$py" "$blend" 4 ||
   fail "the translucent viewer's pixel is $(pixel "$px" "$py"), expected $blend ($colour at alpha 154 over $background)"
+pixel_is "$px" "$ky" "$background" 4 ||
+  fail "the fuchsia half of the translucent viewer reads $(pixel "$px" "$ky"), expected the background's $background"
 
 tray_menu o
 dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the Options command did not open the dialog"
@@ -135,6 +144,8 @@ wait_for 10 opacity_is "$viewer" 4294967295 ||
   fail "End on the track bar left the viewer's opacity at $(opacity "$viewer"), expected 4294967295"
 wait_for 10 pixel_is "$px" "$py" "$colour" 4 ||
   fail "the opaque viewer's pixel is $(pixel "$px" "$py"), expected the picture's $colour"
+pixel_is "$px" "$ky" "$background" 4 ||
+  fail "the fuchsia half of the opaque viewer reads $(pixel "$px" "$ky"), expected the background's $background"
 send_keys Home
 wait_for 10 pixel_is "$px" "$py" "$background" 4 ||
   fail "the invisible viewer's pixel is $(pixel "$px" "$py"), expected the background's $background"
