@@ -41,9 +41,10 @@ viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer wi
 placed=$(stable_geometry "$viewer") || fail "the viewer did not settle"
 [ ! -e "$SETTINGS" ] || fail "the settings were written before the dialog was closed"
 
-focus_window "$dialog"
-send_keys alt+F4
-wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+# The close box's request, through the window manager (Alt+F4 can be lost while the
+# focus is still moving).
+wmctrl -i -c "$dialog"
+wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
 wait_for 10 test -e "$SETTINGS" || fail "closing the options dialog wrote no settings"
 [ "$(settings_dword TransparencyValue)" = 154 ] ||
   fail "the saved TransparencyValue is $(settings_dword TransparencyValue || echo missing), expected 154"
@@ -65,9 +66,8 @@ wait_for 10 stacked_above "$dialog" "$cover_wid" ||
   fail "a double-click on the picture did not bring the open dialog to the front"
 kill "$cover_pid"
 
-focus_window "$dialog"
-send_keys alt+F4
-wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+wmctrl -i -c "$dialog"
+wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
 move_pointer "$x" "$y"
 xdotool click --repeat 2 --delay 80 1
 wait_window 10 "Glimmora Options" "$GLIMMORA_PID" >/dev/null ||
@@ -159,8 +159,8 @@ send_keys alt+c Tab ctrl+a 2 0 0
 wait_for 10 geometry_is "$viewer" "$left $((bottom - 200)) 150 200" ||
   fail "after typing 200 as the height the viewer is at $(window_geometry "$viewer"), expected $left $((bottom - 200)) 150 200"
 
-send_keys alt+F4
-wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+wmctrl -i -c "$dialog"
+wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
 wait_for 10 eval '[ "$(settings_dword ViewerHeight)" = 200 ]' ||
   fail "closing the dialog saved ViewerHeight $(settings_dword ViewerHeight || echo missing), expected 200"
 [ "$(settings_dword TransparencyValue)" = 255 ] ||

@@ -32,9 +32,10 @@ open_dialog() {
 # close_dialog NAME VALUE: closes the dialog and waits until the settings it saves hold VALUE
 # for NAME.
 close_dialog() {
-  focus_window "$dialog"
-  send_keys alt+F4
-  wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+  # The close box's request, through the window manager (Alt+F4 can be lost while the
+  # focus is still moving).
+  wmctrl -i -c "$dialog"
+  wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
   wait_for 10 saved_is "$1" "$2" ||
     fail "closing the dialog saved $1 $(settings_dword "$1" || echo missing), expected $2"
 }

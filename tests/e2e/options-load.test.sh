@@ -12,9 +12,10 @@ opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n '
 close_and_check() {
   local kv
   rm -f "$SETTINGS"
-  focus_window "$dialog"
-  send_keys alt+F4
-  wait_for 10 window_gone "Glimmora Options" || fail "Alt+F4 did not close the options dialog"
+  # The close box's request, through the window manager (Alt+F4 can be lost while the
+  # focus is still moving).
+  wmctrl -i -c "$dialog"
+  wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
   wait_for 10 test -s "$SETTINGS" || fail "closing the dialog saved nothing"
   for kv in "$@"; do
     wait_for 5 eval '[ "$(settings_dword "${kv%%=*}")" = "${kv#*=}" ]' ||
