@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <jerror.h>
 #include <sys/wait.h>
@@ -157,8 +157,7 @@ class HugePictureTest : public testing::TestWithParam<THugeCase> {};
 
 TEST_P(HugePictureTest, FitsFromTheHeaderAndDrawsInLittleMemory) {
     const THugeCase& c = GetParam();
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/glimmora-huge-XXXXXX";
-    std::string dir = folder;
+    std::string dir = std::filesystem::temp_directory_path().string() + "/glimmora-huge-XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string path = dir + "/huge.jpg";
     WriteFile(path, c.Bytes);
