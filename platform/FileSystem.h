@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 inline constexpr char PathDelim = '\\';
@@ -52,6 +53,16 @@ public:
         EnumerateSubfolders(folder, onSubfolder);
         EnumeratePictures(folder, onPicture);
     }
+
+    // The whole content of a regular file (links followed), opened so that others may read it
+    // but not write it. Throws EFOpenError, "Cannot open file "<path>". <reason>", for a file
+    // that is missing or unreadable, a folder, a pipe or device, or one over MaxFileBytes.
+    // Wrappers read through the native file system.
+    virtual std::vector<unsigned char> ReadFile(const std::string& path) const {
+        return Native().ReadFile(path);
+    }
+    // No picture within the decoder's limits needs a bigger file.
+    static constexpr long long MaxFileBytes = 1LL << 30;
 
     // The file system of this platform.
     static const TFileSystem& Native();

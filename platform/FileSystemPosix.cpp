@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -69,6 +70,19 @@ bool IsFolder(DIR* dir, const dirent& entry) {
     }
 }
 
+[[noreturn]] void CannotOpen(const std::string& path, const char* reason) {
+    throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
+}
+
+class TFd {
+public:
+    explicit TFd(int fd) : Fd(fd) {}
+    ~TFd() { if (Fd >= 0) ::close(Fd); }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    const int Fd;
+};
+
 class TPosixFileSystem final : public TFileSystem {
 public:
     bool FolderExists(const std::string& path) const override {
@@ -79,6 +93,40 @@ public:
     bool FileExists(const std::string& path) const override {
         struct stat st {};
         return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+
+    // Only regular files are read: a folder, a pipe or a device named like a picture is
+    // refused instead of blocking or reading without end.
+    std::vector<unsigned char> ReadFile(const std::string& path) const override {
+        const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (file.Fd < 0) CannotOpen(path, std::strerror(errno));
+        struct stat info {};
+        if (::fstat(file.Fd, &info) != 0) CannotOpen(path, std::strerror(errno));
+        if (S_ISDIR(info.st_mode)) CannotOpen(path, std::strerror(EISDIR));
+        if (!S_ISREG(info.st_mode)) CannotOpen(path, "Not a regular file");
+        if (info.st_size > MaxFileBytes) CannotOpen(path, std::strerror(EFBIG));
+
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
+        std::size_t filled = 0;
+        for (;;) {
+            // Past the size fstat gave, read through a small buffer: the file may have grown,
+            // and a picture's bytes should not be copied to find that it has not.
+            unsigned char more[4096];
+            const bool inPlace = filled < bytes.size();
+            const ssize_t n = inPlace ? ::read(file.Fd, bytes.data() + filled, bytes.size() - filled)
+                                      : ::read(file.Fd, more, sizeof more);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) CannotOpen(path, std::strerror(errno));
+            if (n == 0) break;
+            if (!inPlace) {
+                if (bytes.size() + std::size_t(n) > std::size_t(MaxFileBytes))
+                    CannotOpen(path, std::strerror(EFBIG));
+                bytes.insert(bytes.end(), more, more + n);
+            }
+            filled += std::size_t(n);
+        }
+        bytes.resize(filled);
+        return bytes;
     }
 
     TFolderId EnterFolder(const std::string& path) const override {

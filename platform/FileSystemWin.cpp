@@ -12,6 +12,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,6 +64,23 @@ void Enumerate(const std::string& folder, const wchar_t* pattern, OnEntry onEntr
     } while (FindNextFileW(find.get(), &entry));
 }
 
+[[noreturn]] void CannotOpen(const std::string& path, const std::string& reason) {
+    throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
+}
+
+// The system's own text for an error code, without its trailing line break.
+std::string SystemMessage(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
+        message.pop_back();
+    return message.empty() ? "System error " + std::to_string(code) : Narrow(message);
+}
+
 class TWindowsFileSystem final : public TFileSystem {
 public:
     bool FolderExists(const std::string& path) const override {
@@ -77,6 +95,35 @@ public:
             return false;
         const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::vector<unsigned char> ReadFile(const std::string& path) const override {
+        HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE)
+            CannotOpen(path, SystemMessage(GetLastError()));
+        const TFileHandle file(opened);
+        // Pipes and devices are refused instead of blocking or reading without end.
+        if (GetFileType(opened) != FILE_TYPE_DISK)
+            CannotOpen(path, "Not a regular file");
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(opened, &size))
+            CannotOpen(path, SystemMessage(GetLastError()));
+        if (size.QuadPart > MaxFileBytes)
+            CannotOpen(path, SystemMessage(ERROR_FILE_TOO_LARGE));
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(size.QuadPart));
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            DWORD read = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 24));
+            if (!::ReadFile(opened, bytes.data() + filled, chunk, &read, nullptr))
+                CannotOpen(path, SystemMessage(GetLastError()));
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        bytes.resize(filled);
+        return bytes;
     }
 
     TFolderId EnterFolder(const std::string& path) const override {
