@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -65,6 +66,22 @@ void SyncFolder(const std::string& folder) {
 }
 
 // The file a link at path leads to, so that a save replaces the file and keeps the link.
+// Removes the temporary files that saves killed halfway left beside the target: they hold
+// nothing the target does not, and would otherwise pile up with every crash.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& target) {
+    const std::string prefix = target.substr(target.find_last_of('/') + 1) + ".tmp-";
+    const std::size_t nameLength = prefix.size() + 6; // mkstemp's six characters
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() == nameLength && name.substr(0, prefix.size()) == prefix)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 std::string LinkTarget(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -218,6 +235,7 @@ bool TRegFileStore::WriteFile(const std::string& text) {
         return false;
     }
     SyncFolder(folder);
+    RemoveLeftoverTemporaries(folder, target);
     KeepDamaged_ = false;
     return true;
 }

@@ -97,6 +97,20 @@ TEST(TRegFileStore, MissingFileHasNoKeyAndSaveCreatesFolderAndFile) {
     EXPECT_EQ(store.Location(), path);
 }
 
+TEST(TRegFileStore, SaveClearsTemporariesOfEarlierKilledSaves) {
+    TTempDir dir;
+    dir.MakeFolder("glimmora");
+    const std::string path = dir / "glimmora/settings.reg";
+    dir.MakeFile("glimmora/settings.reg.tmp-Ab3xYz", "half a save");
+    dir.MakeFile("glimmora/settings.reg.tmp-notmine", "someone else's");
+    dir.MakeFile("glimmora/other.reg.tmp-Ab3xYz", "another file's");
+    Save(path, "StickAt", 20);
+    EXPECT_FALSE(PathExists(dir / "glimmora/settings.reg.tmp-Ab3xYz"));
+    EXPECT_TRUE(PathExists(dir / "glimmora/settings.reg.tmp-notmine"));
+    EXPECT_TRUE(PathExists(dir / "glimmora/other.reg.tmp-Ab3xYz"));
+    EXPECT_EQ(FilesIn(dir / "glimmora"), 3u);
+}
+
 TEST(TRegFileStore, WritesReachTheFileOnlyAtFlush) {
     TTempDir dir;
     const std::string path = dir / "settings.reg";
