@@ -28,22 +28,19 @@ const char* const CopyrightLine = "Copyright \u00A9 2026 Glimmora developers";
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
-{
+                          Qt::MSWindowsFixedSizeDialogHint) {
     ::AboutBox = this;
     setupUi(this);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
 }
 
-TAboutBox::~TAboutBox()
-{
+TAboutBox::~TAboutBox() {
     if (::AboutBox == this)
         ::AboutBox = nullptr;
 }
 
-void TAboutBox::FormCreate()
-{
+void TAboutBox::FormCreate() {
     ProductName->setText(QString::fromUtf8(::ProductName));
     Version->setText(QStringLiteral("Version: ") + QLatin1String(VersionNumber));
     Copyright->setText(QString::fromUtf8(CopyrightLine));
@@ -53,8 +50,7 @@ void TAboutBox::FormCreate()
     MakeLink(lbHomePage);
 }
 
-void TAboutBox::MakeLink(QLabel* label)
-{
+void TAboutBox::MakeLink(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
     label->setPalette(palette);
@@ -64,8 +60,7 @@ void TAboutBox::MakeLink(QLabel* label)
     label->installEventFilter(this);
 }
 
-int TAboutBox::ShowModal()
-{
+int TAboutBox::ShowModal() {
     if (isVisible())
         throw EGlimmoraError("Cannot make a visible window modal");
     // Not exec(): Qt's application modality would block every other window of the program,
@@ -82,16 +77,14 @@ int TAboutBox::ShowModal()
     return result();
 }
 
-void TAboutBox::hideEvent(QHideEvent* event)
-{
+void TAboutBox::hideEvent(QHideEvent* event) {
     // However the box goes (OK, Enter, the close box), ShowModal returns.
     if (Loop_ && !event->spontaneous())
         Loop_->quit();
     QDialog::hideEvent(event);
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* event)
-{
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;
@@ -99,8 +92,7 @@ void TAboutBox::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
-{
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         auto* label = static_cast<QWidget*>(watched);
@@ -114,19 +106,16 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::lbEMailClick()
-{
+void TAboutBox::lbEMailClick() {
     OpenLink(QStringLiteral("mailto:") + QLatin1String(SupportMailAddress) +
              QStringLiteral("?subject=Tavorine"));
 }
 
-void TAboutBox::lbHomePageClick()
-{
+void TAboutBox::lbHomePageClick() {
     OpenLink(QLatin1String(HomePageAddress));
 }
 
-bool TAboutBox::OpenLink(const QString& link)
-{
+bool TAboutBox::OpenLink(const QString& link) {
     // The link travels in an 80-character buffer; a longer one would arrive cut short, as
     // a different address.
     if (link.size() > MaxLinkLength)

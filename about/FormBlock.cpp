@@ -3,21 +3,18 @@
 #include <QApplication>
 #include <QEvent>
 
-TFormBlock::TFormBlock(std::vector<QWidget*> blocked, QWidget* front) : Front_(front)
-{
+TFormBlock::TFormBlock(std::vector<QWidget*> blocked, QWidget* front) : Front_(front) {
     for (QWidget* w : blocked)
         if (w)
             Blocked_.emplace_back(w);
     qApp->installEventFilter(this);
 }
 
-TFormBlock::~TFormBlock()
-{
+TFormBlock::~TFormBlock() {
     qApp->removeEventFilter(this);
 }
 
-bool TFormBlock::IsBlocked(const QObject* target) const
-{
+bool TFormBlock::IsBlocked(const QObject* target) const {
     if (!target->isWidgetType())
         return false;
     const QWidget* window = static_cast<const QWidget*>(target)->window();
@@ -27,8 +24,7 @@ bool TFormBlock::IsBlocked(const QObject* target) const
     return false;
 }
 
-bool TFormBlock::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormBlock::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

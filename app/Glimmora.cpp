@@ -12,8 +12,7 @@ namespace {
 
 // The viewer places, raises and snaps its own window, which Wayland does not allow: under a
 // Wayland session it runs on X11 unless the user chose a platform.
-void PreferX11()
-{
+void PreferX11() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -21,8 +20,7 @@ void PreferX11()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     PreferX11();
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -36,7 +34,8 @@ int main(int argc, char* argv[])
     auto viewer = std::make_unique<TViewer>(store);
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
-    QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(), &TViewer::ShowViewer);
+    QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(),
+                     &TViewer::ShowViewer);
 
     viewer->show();
     const int status = app.exec();

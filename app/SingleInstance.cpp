@@ -10,8 +10,7 @@ constexpr int ConnectTimeoutMs = 2000;
 
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString& key, QObject* parent) : QObject(parent)
-{
+TSingleInstance::TSingleInstance(const QString& key, QObject* parent) : QObject(parent) {
     const QByteArray hash =
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     Name_ = QStringLiteral("glimmora-") + QString::fromLatin1(hash);
@@ -19,8 +18,7 @@ TSingleInstance::TSingleInstance(const QString& key, QObject* parent) : QObject(
     connect(&Server_, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
 }
 
-bool TSingleInstance::Claim()
-{
+bool TSingleInstance::Claim() {
     // The lock decides who runs (a copy that died leaves a stale lock, which QLockFile
     // recognises); the socket only carries the request to show.
     if (Lock_->tryLock(0)) {
@@ -39,8 +37,7 @@ bool TSingleInstance::Claim()
     return false;
 }
 
-void TSingleInstance::Accept()
-{
+void TSingleInstance::Accept() {
     while (QLocalSocket* socket = Server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {

@@ -36,11 +36,12 @@ struct TOptions {
 };
 
 struct TTimes {
-    double Wall = -1, Cpu = -1;   // ms
+    double Wall = -1, Cpu = -1; // ms
 };
 
 std::string Key(const TBenchPicture& p, QSize box, TMethod m) {
-    return p.Label + "/" + std::to_string(box.width()) + "x" + std::to_string(box.height()) + "/" + MethodName(m);
+    return p.Label + "/" + std::to_string(box.width()) + "x" + std::to_string(box.height()) + "/" +
+           MethodName(m);
 }
 
 // Keeps the best repetition of each benchmark and shows progress instead of Google
@@ -50,16 +51,21 @@ public:
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name != "min") continue;
-            Best[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            std::fprintf(stderr, "  %-44s %9.1f ms wall %9.1f ms CPU\n", run.run_name.function_name.c_str(),
-                         run.GetAdjustedRealTime(), run.GetAdjustedCPUTime());
+            if (run.aggregate_name != "min")
+                continue;
+            Best[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                run.GetAdjustedCPUTime()};
+            std::fprintf(stderr, "  %-44s %9.1f ms wall %9.1f ms CPU\n",
+                         run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
+                         run.GetAdjustedCPUTime());
         }
     }
     std::map<std::string, TTimes> Best;
 };
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Min(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 void Register(const TBenchPicture& picture, QSize box, TMethod method, int repetitions) {
     const std::string path = picture.Path;
@@ -71,8 +77,12 @@ void Register(const TBenchPicture& picture, QSize box, TMethod method, int repet
                 benchmark::DoNotOptimize(ProgramPath(shown, path, box));
                 break;
             }
-            case TMethod::Floor: benchmark::DoNotOptimize(FloorPath(path, box)); break;
-            case TMethod::Naive: benchmark::DoNotOptimize(NaivePath(path, box)); break;
+            case TMethod::Floor:
+                benchmark::DoNotOptimize(FloorPath(path, box));
+                break;
+            case TMethod::Naive:
+                benchmark::DoNotOptimize(NaivePath(path, box));
+                break;
             }
         }
     };
@@ -93,43 +103,53 @@ std::string Ratio(double a, double b) {
 }
 
 std::string Megabytes(long long bytes) {
-    if (bytes < 0) return "fail";
+    if (bytes < 0)
+        return "fail";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", double(bytes) / 1e6);
     return text;
 }
 
 int CoveringScale(const TBenchPicture& p, QSize fitted) {
-    for (int m = 1; m < 8; ++m)   // libjpeg rounds a scaled side up
-        if ((p.Width * m + 7) / 8 >= fitted.width() && (p.Height * m + 7) / 8 >= fitted.height()) return m;
+    for (int m = 1; m < 8; ++m) // libjpeg rounds a scaled side up
+        if ((p.Width * m + 7) / 8 >= fitted.width() && (p.Height * m + 7) / 8 >= fitted.height())
+            return m;
     return 8;
 }
 
-std::string SizeText(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+std::string SizeText(QSize size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
 
 class TGoals {
 public:
     std::string Check(bool ok, const std::string& what, const std::string& where) {
-        if (!ok) Misses_.push_back(where + ": " + what);
+        if (!ok)
+            Misses_.push_back(where + ": " + what);
         return what + (ok ? " ok" : " MISS");
     }
     void Print() const {
         std::printf(Misses_.empty() ? "\nEvery goal holds.\n" : "\nGoals missed:\n");
-        for (const std::string& m : Misses_) std::printf("  %s\n", m.c_str());
+        for (const std::string& m : Misses_)
+            std::printf("  %s\n", m.c_str());
     }
 
 private:
     std::vector<std::string> Misses_;
 };
 
-void PrintTimes(const std::vector<TBenchPicture>& pictures, const std::map<std::string, TTimes>& times,
-                TGoals& goals) {
-    std::printf("\nTime, ms: each case repeated in one process (after the first runs the allocator hands back\n"
-                "memory already touched, as in a slide show under way); best of the repetitions. CPU = the\n"
-                "process's CPU time, all threads, which other work on a shared machine disturbs least; the\n"
+void PrintTimes(const std::vector<TBenchPicture>& pictures,
+                const std::map<std::string, TTimes>& times, TGoals& goals) {
+    std::printf("\nTime, ms: each case repeated in one process (after the first runs the allocator "
+                "hands back\n"
+                "memory already touched, as in a slide show under way); best of the repetitions. "
+                "CPU = the\n"
+                "process's CPU time, all threads, which other work on a shared machine disturbs "
+                "least; the\n"
                 "goals are checked on it. Wall = elapsed time.\n\n");
-    std::printf("%-22s %-9s %-9s %5s | %7s %7s %7s | %10s %10s | %7s %7s %7s | %s\n", "picture", "box", "fitted",
-                "scale", "program", "floor", "naive", "prog/floor", "naive/prog", "wall:pr", "floor", "naive", "goals");
+    std::printf("%-22s %-9s %-9s %5s | %7s %7s %7s | %10s %10s | %7s %7s %7s | %s\n", "picture",
+                "box", "fitted", "scale", "program", "floor", "naive", "prog/floor", "naive/prog",
+                "wall:pr", "floor", "naive", "goals");
     for (const TBenchPicture& p : pictures)
         for (QSize box : Boxes) {
             const QSize fitted = FittedSize(QSize(p.Width, p.Height), box);
@@ -137,57 +157,76 @@ void PrintTimes(const std::vector<TBenchPicture>& pictures, const std::map<std::
                 auto it = times.find(Key(p, box, m));
                 return it == times.end() ? TTimes{} : it->second;
             };
-            const TTimes program = time(TMethod::Program), floor = time(TMethod::Floor), naive = time(TMethod::Naive);
+            const TTimes program = time(TMethod::Program), floor = time(TMethod::Floor),
+                         naive = time(TMethod::Naive);
             const std::string where = p.Label + " in " + SizeText(box);
             std::string verdict;
-            if (program.Cpu > 0 && floor.Cpu > 0) verdict = goals.Check(program.Cpu <= 1.3 * floor.Cpu, "<=1.3x floor", where);
-            if (box == Boxes[0] && p.Width * p.Height >= 20000000 && program.Cpu > 0 && naive.Cpu > 0)
-                verdict += ", " + goals.Check(naive.Cpu >= 4 * program.Cpu, ">=4x faster than naive", where);
-            std::printf("%-22s %-9s %-9s %3d/8 | %7.1f %7.1f %7.1f | %10s %10s | %7.1f %7.1f %7.1f | %s\n",
-                        p.Label.c_str(), SizeText(box).c_str(), SizeText(fitted).c_str(), CoveringScale(p, fitted),
-                        program.Cpu, floor.Cpu, naive.Cpu, Ratio(program.Cpu, floor.Cpu).c_str(),
-                        Ratio(naive.Cpu, program.Cpu).c_str(), program.Wall, floor.Wall, naive.Wall, verdict.c_str());
+            if (program.Cpu > 0 && floor.Cpu > 0)
+                verdict = goals.Check(program.Cpu <= 1.3 * floor.Cpu, "<=1.3x floor", where);
+            if (box == Boxes[0] && p.Width * p.Height >= 20000000 && program.Cpu > 0 &&
+                naive.Cpu > 0)
+                verdict += ", " + goals.Check(naive.Cpu >= 4 * program.Cpu,
+                                              ">=4x faster than naive", where);
+            std::printf(
+                "%-22s %-9s %-9s %3d/8 | %7.1f %7.1f %7.1f | %10s %10s | %7.1f %7.1f %7.1f | %s\n",
+                p.Label.c_str(), SizeText(box).c_str(), SizeText(fitted).c_str(),
+                CoveringScale(p, fitted), program.Cpu, floor.Cpu, naive.Cpu,
+                Ratio(program.Cpu, floor.Cpu).c_str(), Ratio(naive.Cpu, program.Cpu).c_str(),
+                program.Wall, floor.Wall, naive.Wall, verdict.c_str());
         }
 }
 
-void PrintFresh(const std::vector<TBenchPicture>& pictures, const std::map<std::string, TFreshRun>& fresh,
-                TGoals& goals) {
-    std::printf("\nOne run in a process of its own per case, as for the first picture shown: every page the case\n"
-                "uses is touched for the first time.\n"
-                "Peak, MB (10^6 bytes): peak resident set above the same process showing the placeholder.\n"
-                "Limit: 20 MB, plus libjpeg's coefficient buffer for a progressive picture (every coefficient\n"
-                "of the picture, kept while decoding). CPU, ms: the case's CPU time, all threads.\n\n");
-    std::printf("%-22s %-9s | %7s %7s %7s | %7s | %7s %7s %7s | %s\n", "picture", "box", "peak:pr", "floor",
-                "naive", "limit", "cpu:pr", "floor", "naive", "goal");
+void PrintFresh(const std::vector<TBenchPicture>& pictures,
+                const std::map<std::string, TFreshRun>& fresh, TGoals& goals) {
+    std::printf(
+        "\nOne run in a process of its own per case, as for the first picture shown: every page "
+        "the case\n"
+        "uses is touched for the first time.\n"
+        "Peak, MB (10^6 bytes): peak resident set above the same process showing the placeholder.\n"
+        "Limit: 20 MB, plus libjpeg's coefficient buffer for a progressive picture (every "
+        "coefficient\n"
+        "of the picture, kept while decoding). CPU, ms: the case's CPU time, all threads.\n\n");
+    std::printf("%-22s %-9s | %7s %7s %7s | %7s | %7s %7s %7s | %s\n", "picture", "box", "peak:pr",
+                "floor", "naive", "limit", "cpu:pr", "floor", "naive", "goal");
     for (const TBenchPicture& p : pictures)
         for (QSize box : Boxes) {
             auto run = [&](TMethod m) {
                 auto it = fresh.find(Key(p, box, m));
                 return it == fresh.end() ? TFreshRun{} : it->second;
             };
-            const TFreshRun program = run(TMethod::Program), floor = run(TMethod::Floor), naive = run(TMethod::Naive);
-            const long long limit = (p.Progressive ? CoefficientBufferBytes(p.Path) : 0) + 20 * 1000000LL;
+            const TFreshRun program = run(TMethod::Program), floor = run(TMethod::Floor),
+                            naive = run(TMethod::Naive);
+            const long long limit =
+                (p.Progressive ? CoefficientBufferBytes(p.Path) : 0) + 20 * 1000000LL;
             const std::string verdict = box == Boxes[0] && program.Ok()
-                ? goals.Check(program.PeakBytes <= limit, "peak", p.Label + " in " + SizeText(box)) : "";
-            std::printf("%-22s %-9s | %7s %7s %7s | %7s | %7.1f %7.1f %7.1f | %s\n", p.Label.c_str(),
-                        SizeText(box).c_str(), Megabytes(program.PeakBytes).c_str(), Megabytes(floor.PeakBytes).c_str(),
-                        Megabytes(naive.PeakBytes).c_str(), Megabytes(limit).c_str(), program.CpuMs, floor.CpuMs,
-                        naive.CpuMs, verdict.c_str());
+                                            ? goals.Check(program.PeakBytes <= limit, "peak",
+                                                          p.Label + " in " + SizeText(box))
+                                            : "";
+            std::printf("%-22s %-9s | %7s %7s %7s | %7s | %7.1f %7.1f %7.1f | %s\n",
+                        p.Label.c_str(), SizeText(box).c_str(),
+                        Megabytes(program.PeakBytes).c_str(), Megabytes(floor.PeakBytes).c_str(),
+                        Megabytes(naive.PeakBytes).c_str(), Megabytes(limit).c_str(), program.CpuMs,
+                        floor.CpuMs, naive.CpuMs, verdict.c_str());
         }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const int child = RunPeakChild(argc, argv); child >= 0) return child;
+    if (const int child = RunPeakChild(argc, argv); child >= 0)
+        return child;
 
     TOptions options;
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) options.Pictures = argv[++i];
-        else if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) options.Repetitions = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--no-memory") == 0) options.Memory = false;
-        else rest.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc)
+            options.Pictures = argv[++i];
+        else if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc)
+            options.Repetitions = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-memory") == 0)
+            options.Memory = false;
+        else
+            rest.push_back(argv[i]);
     }
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
@@ -210,16 +249,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Time:\n");
     for (const TBenchPicture& p : pictures)
         for (QSize box : Boxes)
-            for (TMethod m : Methods) Register(p, box, m, options.Repetitions);
+            for (TMethod m : Methods)
+                Register(p, box, m, options.Repetitions);
     TCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\nGlimmora picture benchmark: libjpeg-turbo %s, Qt %s, %ld CPUs\n", Text(LIBJPEG_TURBO_VERSION),
-                qVersion(), sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("\nGlimmora picture benchmark: libjpeg-turbo %s, Qt %s, %ld CPUs\n",
+                Text(LIBJPEG_TURBO_VERSION), qVersion(), sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("Allocator: %s\n", AllocatorSettings().c_str());
-    std::printf("program = load + pixels at the fitted size; floor = libjpeg-turbo's DCT-scaled decode at the\n"
-                "covering scale; naive = QImage load of the whole picture + smooth scale. Pictures in the page cache.\n");
+    std::printf("program = load + pixels at the fitted size; floor = libjpeg-turbo's DCT-scaled "
+                "decode at the\n"
+                "covering scale; naive = QImage load of the whole picture + smooth scale. Pictures "
+                "in the page cache.\n");
     TGoals goals;
     PrintTimes(pictures, collector.Best, goals);
     if (options.Memory) {
@@ -232,7 +274,8 @@ int main(int argc, char** argv) {
         const TBenchPicture huge = EnsureHugeHeaderPicture(options.Pictures);
         const TFreshRun program = MeasureFresh(TMethod::Program, huge.Path, Boxes[0]);
         const TFreshRun floor = MeasureFresh(TMethod::Floor, huge.Path, Boxes[0]);
-        std::printf("%s (data for 256 x 256 only) into 340x255: peak program %s MB (%.0f ms CPU), floor %s MB\n",
+        std::printf("%s (data for 256 x 256 only) into 340x255: peak program %s MB (%.0f ms CPU), "
+                    "floor %s MB\n",
                     huge.Label.c_str(), Megabytes(program.PeakBytes).c_str(), program.CpuMs,
                     Megabytes(floor.PeakBytes).c_str());
     }

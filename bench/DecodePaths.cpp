@@ -13,8 +13,10 @@
 #include <jpeglib.h>
 
 QSize FittedSize(QSize picture, QSize box) {
-    const double scale = std::max(double(picture.height()) / box.height(), double(picture.width()) / box.width());
-    return QSize(int(std::nearbyint(picture.width() / scale)), int(std::nearbyint(picture.height() / scale)));
+    const double scale =
+        std::max(double(picture.height()) / box.height(), double(picture.width()) / box.width());
+    return QSize(int(std::nearbyint(picture.width() / scale)),
+                 int(std::nearbyint(picture.height() / scale)));
 }
 
 QImage ProgramPath(TPicture& picture, const std::string& path, QSize box) {
@@ -33,7 +35,8 @@ struct TFileCloser {
 class TPlainDecoder {
 public:
     explicit TPlainDecoder(const std::string& path) : File_(std::fopen(path.c_str(), "rb")) {
-        if (!File_) throw std::runtime_error("cannot open " + path);
+        if (!File_)
+            throw std::runtime_error("cannot open " + path);
         Info.err = jpeg_std_error(&Err_);
         jpeg_create_decompress(&Info);
         jpeg_stdio_src(&Info, File_.get());
@@ -54,24 +57,31 @@ private:
 
 int FloorPath(const std::string& path, QSize box) {
     TPlainDecoder jpeg(path);
-    const QSize fitted = FittedSize(QSize(int(jpeg.Info.image_width), int(jpeg.Info.image_height)), box);
+    const QSize fitted =
+        FittedSize(QSize(int(jpeg.Info.image_width), int(jpeg.Info.image_height)), box);
     jpeg.Info.scale_denom = 8;
     for (jpeg.Info.scale_num = 1; jpeg.Info.scale_num < 8; ++jpeg.Info.scale_num) {
         jpeg_calc_output_dimensions(&jpeg.Info);
-        if (int(jpeg.Info.output_width) >= fitted.width() && int(jpeg.Info.output_height) >= fitted.height()) break;
+        if (int(jpeg.Info.output_width) >= fitted.width() &&
+            int(jpeg.Info.output_height) >= fitted.height())
+            break;
     }
     jpeg_start_decompress(&jpeg.Info);
-    std::vector<unsigned char> row(std::size_t(jpeg.Info.output_width) * jpeg.Info.output_components);
+    std::vector<unsigned char> row(std::size_t(jpeg.Info.output_width) *
+                                   jpeg.Info.output_components);
     JSAMPROW rows[1] = {row.data()};
-    while (jpeg.Info.output_scanline < jpeg.Info.output_height) jpeg_read_scanlines(&jpeg.Info, rows, 1);
+    while (jpeg.Info.output_scanline < jpeg.Info.output_height)
+        jpeg_read_scanlines(&jpeg.Info, rows, 1);
     jpeg_finish_decompress(&jpeg.Info);
     return int(jpeg.Info.scale_num);
 }
 
 QImage NaivePath(const std::string& path, QSize box) {
     const QImage full(QString::fromStdString(path));
-    if (full.isNull()) return {};
-    return full.scaled(FittedSize(full.size(), box), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (full.isNull())
+        return {};
+    return full.scaled(FittedSize(full.size(), box), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
 }
 
 long long CoefficientBufferBytes(const std::string& path) {

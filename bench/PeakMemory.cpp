@@ -27,29 +27,35 @@ long long PeakResident() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024;
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atoll(line.c_str() + 6) * 1024;
     return -1;
 }
 
 double CpuMs() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 } // namespace
 
 const char* MethodName(TMethod method) {
     switch (method) {
-    case TMethod::Program: return "program";
-    case TMethod::Floor: return "floor";
-    case TMethod::Naive: return "naive";
+    case TMethod::Program:
+        return "program";
+    case TMethod::Floor:
+        return "floor";
+    case TMethod::Naive:
+        return "naive";
     }
     return "";
 }
 
 int RunPeakChild(int argc, char** argv) {
-    if (argc != 6 || std::strcmp(argv[1], "--peak") != 0) return -1;
+    if (argc != 6 || std::strcmp(argv[1], "--peak") != 0)
+        return -1;
     const std::string method = argv[2], path = argv[3];
     const QSize box(std::atoi(argv[4]), std::atoi(argv[5]));
 
@@ -63,11 +69,16 @@ int RunPeakChild(int argc, char** argv) {
 
     const double cpu = CpuMs();
     const auto start = std::chrono::steady_clock::now();
-    if (method == "program") shown = ProgramPath(picture, path, box);
-    else if (method == "floor") FloorPath(path, box);
-    else if (method == "naive") shown = NaivePath(path, box);
-    else return 2;
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (method == "program")
+        shown = ProgramPath(picture, path, box);
+    else if (method == "floor")
+        FloorPath(path, box);
+    else if (method == "naive")
+        shown = NaivePath(path, box);
+    else
+        return 2;
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double used = CpuMs() - cpu;
     const long long peak = PeakResident();
     std::printf("%lld %lld %f %f %d\n", baseline, peak, used, wall, shown.width());
@@ -76,30 +87,39 @@ int RunPeakChild(int argc, char** argv) {
 
 TFreshRun MeasureFresh(TMethod method, const std::string& path, QSize box) {
     int out[2];
-    if (pipe(out) != 0) return {};
+    if (pipe(out) != 0)
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string width = std::to_string(box.width()), height = std::to_string(box.height());
-    std::vector<std::string> args = {"glimmora_bench", "--peak", MethodName(method), path, width, height};
+    std::vector<std::string> args = {
+        "glimmora_bench", "--peak", MethodName(method), path, width, height};
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int failed =
+        posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string reply;
     char buffer[256];
     ssize_t n;
-    while (!failed && (n = read(out[0], buffer, sizeof buffer)) > 0) reply.append(buffer, std::size_t(n));
+    while (!failed && (n = read(out[0], buffer, sizeof buffer)) > 0)
+        reply.append(buffer, std::size_t(n));
     close(out[0]);
     int status = 0;
-    if (failed || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    if (failed || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return {};
     long long baseline = 0, peak = 0;
     TFreshRun run;
-    if (std::sscanf(reply.c_str(), "%lld %lld %lf %lf", &baseline, &peak, &run.CpuMs, &run.WallMs) != 4) return {};
+    if (std::sscanf(reply.c_str(), "%lld %lld %lf %lf", &baseline, &peak, &run.CpuMs,
+                    &run.WallMs) != 4)
+        return {};
     run.PeakBytes = peak - baseline;
     return run;
 }
@@ -107,8 +127,9 @@ TFreshRun MeasureFresh(TMethod method, const std::string& path, QSize box) {
 std::string AllocatorSettings() {
     std::string text = std::string("glibc ") + gnu_get_libc_version() + " malloc;";
     bool any = false;
-    for (const char* name : {"MALLOC_ARENA_MAX", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_",
-                             "MALLOC_TOP_PAD_", "MALLOC_MMAP_MAX_", "GLIBC_TUNABLES", "LD_PRELOAD"}) {
+    for (const char* name :
+         {"MALLOC_ARENA_MAX", "MALLOC_MMAP_THRESHOLD_", "MALLOC_TRIM_THRESHOLD_", "MALLOC_TOP_PAD_",
+          "MALLOC_MMAP_MAX_", "GLIBC_TUNABLES", "LD_PRELOAD"}) {
         if (const char* value = std::getenv(name)) {
             text += std::string(" ") + name + "=" + value;
             any = true;

@@ -11,8 +11,8 @@ enum class TMethod { Program, Floor, Naive };
 const char* MethodName(TMethod method);
 
 struct TFreshRun {
-    long long PeakBytes = -1;   // peak resident memory above the same process showing the placeholder
-    double CpuMs = -1;          // the case's CPU time, all threads, every page touched for the first time
+    long long PeakBytes = -1; // peak resident memory above the same process showing the placeholder
+    double CpuMs = -1; // the case's CPU time, all threads, every page touched for the first time
     double WallMs = -1;
     bool Ok() const { return PeakBytes >= 0; }
 };

@@ -24,7 +24,7 @@ public:
         State_ ^= State_ << 17;
         return static_cast<std::uint32_t>(State_ >> 16);
     }
-    float Unit() { return float(Next() & 0xffffff) / float(0x1000000); }   // [0, 1)
+    float Unit() { return float(Next() & 0xffffff) / float(0x1000000); } // [0, 1)
 
 private:
     std::uint64_t State_;
@@ -34,8 +34,10 @@ private:
 class TNoiseLayer {
 public:
     TNoiseLayer(int width, int height, int cell, TRandom& random)
-        : Cell_(cell), Columns_(width / cell + 2), Values_(std::size_t(Columns_) * (height / cell + 2)) {
-        for (float& v : Values_) v = random.Unit() * 2 - 1;
+        : Cell_(cell), Columns_(width / cell + 2),
+          Values_(std::size_t(Columns_) * (height / cell + 2)) {
+        for (float& v : Values_)
+            v = random.Unit() * 2 - 1;
     }
     void SetRow(int y) {
         const int gy = y / Cell_;
@@ -71,10 +73,12 @@ struct TBlob {
 // flat or smooth picture would not.
 class TScene {
 public:
-    TScene(int width, int height, std::uint64_t seed) : Width_(width), Height_(height), Random_(seed) {
+    TScene(int width, int height, std::uint64_t seed)
+        : Width_(width), Height_(height), Random_(seed) {
         for (int cell = std::max(width, height) / 3; cell >= 2; cell /= 2) {
             Detail_.emplace_back(width, height, cell, Random_);
-            Amplitude_.push_back(0.45f * std::pow(float(cell) / float(std::max(width, height)), 0.2f));
+            Amplitude_.push_back(0.45f *
+                                 std::pow(float(cell) / float(std::max(width, height)), 0.2f));
         }
         const int chromaCell = std::max(width, height) / 12;
         Warm_ = std::make_unique<TNoiseLayer>(width, height, chromaCell, Random_);
@@ -83,15 +87,17 @@ public:
             const float r = 0.02f + 0.12f * Random_.Unit();
             // Earthy, muted colours: foliage, bark, stone.
             const float grey = 50 + 110 * Random_.Unit();
-            Blobs_.push_back({Random_.Unit() * width, height * (0.35f + 0.65f * Random_.Unit()),
-                              r * width * (0.5f + Random_.Unit()), r * height * (0.6f + 1.2f * Random_.Unit()),
-                              grey * (0.8f + 0.4f * Random_.Unit()), grey * (0.85f + 0.35f * Random_.Unit()),
-                              grey * (0.6f + 0.4f * Random_.Unit())});
+            Blobs_.push_back(
+                {Random_.Unit() * width, height * (0.35f + 0.65f * Random_.Unit()),
+                 r * width * (0.5f + Random_.Unit()), r * height * (0.6f + 1.2f * Random_.Unit()),
+                 grey * (0.8f + 0.4f * Random_.Unit()), grey * (0.85f + 0.35f * Random_.Unit()),
+                 grey * (0.6f + 0.4f * Random_.Unit())});
         }
     }
 
     void Row(int y, unsigned char* rgb) {
-        for (TNoiseLayer& layer : Detail_) layer.SetRow(y);
+        for (TNoiseLayer& layer : Detail_)
+            layer.SetRow(y);
         Warm_->SetRow(y);
         Green_->SetRow(y);
         Colour_.resize(std::size_t(Width_) * 3);
@@ -101,20 +107,24 @@ public:
         const float base[3] = {sky ? 110 + 60 * t : 95 - 30 * t, sky ? 150 + 50 * t : 120 - 20 * t,
                                sky ? 225 - 10 * t : 55 - 15 * t};
         for (int x = 0; x < Width_; ++x) {
-            const float warm = Warm_->At(x) * (sky ? 12 : 35), green = Green_->At(x) * (sky ? 8 : 30);
+            const float warm = Warm_->At(x) * (sky ? 12 : 35),
+                        green = Green_->At(x) * (sky ? 8 : 30);
             Colour_[3 * x] = base[0] + warm;
             Colour_[3 * x + 1] = base[1] + green;
             Colour_[3 * x + 2] = base[2] - warm * 0.5f;
         }
         for (const TBlob& blob : Blobs_) {
             const float dy = (y - blob.Cy) / blob.Ry;
-            if (dy * dy >= 1) continue;
+            if (dy * dy >= 1)
+                continue;
             const float half = blob.Rx * std::sqrt(1 - dy * dy);
-            const int x0 = std::max(0, int(blob.Cx - half)), x1 = std::min(Width_ - 1, int(blob.Cx + half));
+            const int x0 = std::max(0, int(blob.Cx - half)),
+                      x1 = std::min(Width_ - 1, int(blob.Cx + half));
             for (int x = x0; x <= x1; ++x) {
                 const float dx = (x - blob.Cx) / blob.Rx;
                 // In focus: the edge blends over about two pixels.
-                const float inside = (1 - std::sqrt(dx * dx + dy * dy)) * std::min(blob.Rx, blob.Ry);
+                const float inside =
+                    (1 - std::sqrt(dx * dx + dy * dy)) * std::min(blob.Rx, blob.Ry);
                 const float edge = std::clamp(inside * 0.5f, 0.0f, 1.0f);
                 float* c = &Colour_[3 * x];
                 c[0] += (blob.R - c[0]) * edge;
@@ -122,18 +132,22 @@ public:
                 c[2] += (blob.B - c[2]) * edge;
             }
         }
-        const float softness = sky ? 0.3f : 1.0f;   // clouds are softer than grass
+        const float softness = sky ? 0.3f : 1.0f; // clouds are softer than grass
         for (int x = 0; x < Width_; ++x) {
             float texture = 0;
-            for (std::size_t i = 0; i < Detail_.size(); ++i) texture += Detail_[i].At(x) * Amplitude_[i];
+            for (std::size_t i = 0; i < Detail_.size(); ++i)
+                texture += Detail_[i].At(x) * Amplitude_[i];
             const float light = 1 + texture * 0.9f * softness;
             const float grain = float(int(Random_.Next() % 15) - 7);
-            for (int c = 0; c < 3; ++c) rgb[3 * x + c] = Clamp(Colour_[3 * x + c] * light + grain);
+            for (int c = 0; c < 3; ++c)
+                rgb[3 * x + c] = Clamp(Colour_[3 * x + c] * light + grain);
         }
     }
 
 private:
-    static unsigned char Clamp(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f)); }
+    static unsigned char Clamp(float v) {
+        return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f));
+    }
 
     int Width_, Height_;
     TRandom Random_;
@@ -162,7 +176,8 @@ void WritePictures(int width, int height, const std::vector<const TBenchPicture*
         auto e = std::make_unique<TEncoder>();
         e->Temp = out->Path + ".part";
         e->File.reset(std::fopen(e->Temp.c_str(), "wb"));
-        if (!e->File) throw std::runtime_error("cannot write " + e->Temp);
+        if (!e->File)
+            throw std::runtime_error("cannot write " + e->Temp);
         e->Info.err = jpeg_std_error(&e->Err);
         jpeg_create_compress(&e->Info);
         jpeg_stdio_dest(&e->Info, e->File.get());
@@ -171,8 +186,9 @@ void WritePictures(int width, int height, const std::vector<const TBenchPicture*
         e->Info.input_components = 3;
         e->Info.in_color_space = JCS_RGB;
         jpeg_set_defaults(&e->Info);
-        jpeg_set_quality(&e->Info, 90, TRUE);   // 4:2:0, as cameras write
-        if (out->Progressive) jpeg_simple_progression(&e->Info);
+        jpeg_set_quality(&e->Info, 90, TRUE); // 4:2:0, as cameras write
+        if (out->Progressive)
+            jpeg_simple_progression(&e->Info);
         jpeg_start_compress(&e->Info, TRUE);
         encoders.push_back(std::move(e));
     }
@@ -181,13 +197,15 @@ void WritePictures(int width, int height, const std::vector<const TBenchPicture*
     for (int y = 0; y < height; ++y) {
         scene.Row(y, row.data());
         JSAMPROW rows[1] = {row.data()};
-        for (auto& e : encoders) jpeg_write_scanlines(&e->Info, rows, 1);
+        for (auto& e : encoders)
+            jpeg_write_scanlines(&e->Info, rows, 1);
     }
     for (std::size_t i = 0; i < encoders.size(); ++i) {
         TEncoder& e = *encoders[i];
         jpeg_finish_compress(&e.Info);
         jpeg_destroy_compress(&e.Info);
-        if (std::fflush(e.File.get()) != 0) throw std::runtime_error("cannot write " + e.Temp);
+        if (std::fflush(e.File.get()) != 0)
+            throw std::runtime_error("cannot write " + e.Temp);
         e.File.reset();
         if (std::rename(e.Temp.c_str(), outputs[i]->Path.c_str()) != 0)
             throw std::runtime_error("cannot rename " + e.Temp);
@@ -208,20 +226,25 @@ std::string FileName(const char* what, int megapixels, const char* coding) {
 
 std::vector<TBenchPicture> EnsureBenchPictures(const std::string& folder) {
     ::mkdir(folder.c_str(), 0755);
-    struct TSize { int Megapixels, Width, Height; };
+    struct TSize {
+        int Megapixels, Width, Height;
+    };
     const TSize sizes[] = {{24, 6000, 4000}, {12, 4000, 3000}, {2, 1632, 1224}};
     std::vector<TBenchPicture> pictures;
     for (const TSize& s : sizes)
         for (bool progressive : {false, true}) {
             const char* coding = progressive ? "progressive" : "baseline";
-            pictures.push_back({std::to_string(s.Megapixels) + " MP " + coding, s.Width, s.Height, progressive,
+            pictures.push_back({std::to_string(s.Megapixels) + " MP " + coding, s.Width, s.Height,
+                                progressive,
                                 folder + "/" + FileName("photo", s.Megapixels, coding)});
         }
     for (std::size_t i = 0; i < pictures.size(); i += 2) {
         std::vector<const TBenchPicture*> missing;
         for (std::size_t j = i; j < i + 2; ++j)
-            if (!Exists(pictures[j].Path)) missing.push_back(&pictures[j]);
-        if (missing.empty()) continue;
+            if (!Exists(pictures[j].Path))
+                missing.push_back(&pictures[j]);
+        if (missing.empty())
+            continue;
         std::fprintf(stderr, "Generating %s ...\n", pictures[i].Label.c_str());
         WritePictures(pictures[i].Width, pictures[i].Height, missing);
     }
@@ -229,24 +252,30 @@ std::vector<TBenchPicture> EnsureBenchPictures(const std::string& folder) {
 }
 
 TBenchPicture EnsureHugeHeaderPicture(const std::string& folder) {
-    TBenchPicture huge{"65000 x 65000 header", 65000, 65000, false, folder + "/" + FileName("huge", 4225, "header")};
-    if (Exists(huge.Path)) return huge;
+    TBenchPicture huge{"65000 x 65000 header", 65000, 65000, false,
+                       folder + "/" + FileName("huge", 4225, "header")};
+    if (Exists(huge.Path))
+        return huge;
     const std::string small = folder + "/huge-source.jpg";
     TBenchPicture source{"", 256, 256, false, small};
     WritePictures(256, 256, {&source});
     std::vector<unsigned char> bytes;
     {
         TFile in(std::fopen(small.c_str(), "rb"));
-        if (!in) throw std::runtime_error("cannot read " + small);
+        if (!in)
+            throw std::runtime_error("cannot read " + small);
         int c;
-        while ((c = std::fgetc(in.get())) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+        while ((c = std::fgetc(in.get())) != EOF)
+            bytes.push_back(static_cast<unsigned char>(c));
     }
     std::remove(small.c_str());
     // The frame header (SOF0) holds height then width after its length and precision.
     for (std::size_t i = 0; i + 9 < bytes.size(); ++i)
         if (bytes[i] == 0xff && bytes[i + 1] == 0xc0) {
-            bytes[i + 5] = 65000 >> 8; bytes[i + 6] = 65000 & 0xff;
-            bytes[i + 7] = 65000 >> 8; bytes[i + 8] = 65000 & 0xff;
+            bytes[i + 5] = 65000 >> 8;
+            bytes[i + 6] = 65000 & 0xff;
+            bytes[i + 7] = 65000 >> 8;
+            bytes[i + 8] = 65000 & 0xff;
             break;
         }
     TFile out(std::fopen(huge.Path.c_str(), "wb"));

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TBenchPicture {
-    std::string Label;   // "24 MP baseline"
+    std::string Label; // "24 MP baseline"
     int Width = 0;
     int Height = 0;
     bool Progressive = false;

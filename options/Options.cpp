@@ -23,8 +23,7 @@ namespace {
 // The time box takes no number of seconds whose milliseconds would not fit TimerDelay.
 class TSecondsValidator : public QValidator {
 public:
-    State validate(QString& input, int&) const override
-    {
+    State validate(QString& input, int&) const override {
         const std::optional<std::int64_t> n = ParseWholeNumber64(input);
         return n && *n > TOptions::MaxSeconds ? Invalid : Acceptable;
     }
@@ -36,8 +35,7 @@ TOptions::TOptions(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      SecondsValidator_(std::make_unique<TSecondsValidator>())
-{
+      SecondsValidator_(std::make_unique<TSecondsValidator>()) {
     ::Options = this;
     setupUi(this);
     seTime->SetValidator(SecondsValidator_.get());
@@ -63,21 +61,18 @@ TOptions::TOptions(QWidget* parent)
     connect(bRefresh, &QPushButton::clicked, this, Reporting(this, &TOptions::bRefreshClick));
 }
 
-TOptions::~TOptions()
-{
+TOptions::~TOptions() {
     if (::Options == this)
         ::Options = nullptr;
 }
 
-void TOptions::ShowDialog()
-{
+void TOptions::ShowDialog() {
     show();
     raise();
     activateWindow();
 }
 
-void TOptions::showEvent(QShowEvent* event)
-{
+void TOptions::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         if (!Placed_) {
             // Centred the first time; afterwards the window stays where the user left it.
@@ -94,29 +89,24 @@ void TOptions::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TOptions::FormShow()
-{
+void TOptions::FormShow() {
     LoadFromOptions();
 }
 
-void TOptions::closeEvent(QCloseEvent* event)
-{
+void TOptions::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
 }
 
-void TOptions::reject()
-{
+void TOptions::reject() {
     close();
 }
 
-void TOptions::bOKClick()
-{
+void TOptions::bOKClick() {
     close();
 }
 
-void TOptions::FormClose()
-{
+void TOptions::FormClose() {
     // A size still being typed is limited now, as leaving its box would, so that what is saved
     // is what the viewer goes on with.
     seHeight->LimitValue();
@@ -130,8 +120,7 @@ void TOptions::FormClose()
 
 // The order matters: each assignment that changes a control runs its handler at once, and the
 // size boxes' limits must be in place before their values arrive.
-void TOptions::LoadFromOptions()
-{
+void TOptions::LoadFromOptions() {
     const TViewerOptions& o = *Viewer->ViewerOptions;
     cbTrans->setChecked(o.Transparency);
     tbTrans->setValue(static_cast<int>(std::lround(o.TransparencyValue / 255.0 * 1000.0)));
@@ -155,32 +144,28 @@ void TOptions::LoadFromOptions()
     ShowStickAtHint();
 }
 
-void TOptions::seHeightChange()
-{
+void TOptions::seHeightChange() {
     const int bottom = Viewer->Top() + Viewer->Height();
     Viewer->SetHeight(seHeight->Value());
     Viewer->ViewerOptions->ViewerHeight = seHeight->Value();
     Viewer->SetTop(bottom - Viewer->Height());
 }
 
-void TOptions::seWidthChange()
-{
+void TOptions::seWidthChange() {
     const int right = Viewer->Left() + Viewer->Width();
     Viewer->SetWidth(seWidth->Value());
     Viewer->ViewerOptions->ViewerWidth = seWidth->Value();
     Viewer->SetLeft(right - Viewer->Width());
 }
 
-void TOptions::cbTransClick()
-{
+void TOptions::cbTransClick() {
     const bool on = cbTrans->isChecked();
     Viewer->SetAlphaBlend(on);
     Viewer->ViewerOptions->Transparency = on;
     tbTrans->setEnabled(on);
 }
 
-void TOptions::tbTransChange()
-{
+void TOptions::tbTransChange() {
     Viewer->SetAlphaBlendValue(tbTrans->value() * 255 / 1000);
     Viewer->ViewerOptions->TransparencyValue = Viewer->AlphaBlendValue();
     // A quarter of 256 steps shows as 25%: the divisor is 256, rounded half away from zero.
@@ -188,8 +173,7 @@ void TOptions::tbTransChange()
     cbTrans->setText(QStringLiteral("&Transparency (%1%)").arg(percent));
 }
 
-void TOptions::cbStickyClick()
-{
+void TOptions::cbStickyClick() {
     const bool on = cbSticky->isChecked();
     Viewer->ViewerOptions->StickyViewer = on;
     for (QWidget* control : {static_cast<QWidget*>(eStickAt), static_cast<QWidget*>(cbTop),
@@ -198,8 +182,7 @@ void TOptions::cbStickyClick()
         control->setEnabled(on);
 }
 
-void TOptions::eStickAtChange()
-{
+void TOptions::eStickAtChange() {
     const QString text = eStickAt->text();
     if (text.isEmpty())
         return;
@@ -220,51 +203,42 @@ void TOptions::eStickAtChange()
     ShowStickAtHint();
 }
 
-void TOptions::cbTopClick()
-{
+void TOptions::cbTopClick() {
     Viewer->ViewerOptions->StickAtTop = cbTop->isChecked();
 }
 
-void TOptions::cbLeftClick()
-{
+void TOptions::cbLeftClick() {
     Viewer->ViewerOptions->StickAtLeft = cbLeft->isChecked();
 }
 
-void TOptions::cbRightClick()
-{
+void TOptions::cbRightClick() {
     Viewer->ViewerOptions->StickAtRight = cbRight->isChecked();
 }
 
-void TOptions::cbBottomClick()
-{
+void TOptions::cbBottomClick() {
     Viewer->ViewerOptions->StickAtBottom = cbBottom->isChecked();
 }
 
-void TOptions::seTimeChange()
-{
+void TOptions::seTimeChange() {
     Viewer->ViewerOptions->SetTimerDelaySeconds(seTime->Value());
     Viewer->Timer1->SetInterval(Viewer->ViewerOptions->TimerDelay);
     Viewer->Timer1->SetEnabled(seTime->Value() != 0);
 }
 
-void TOptions::cbRandomClick()
-{
+void TOptions::cbRandomClick() {
     Viewer->ViewerOptions->RandomImages = cbRandom->isChecked();
 }
 
-void TOptions::cbRecurseClick()
-{
+void TOptions::cbRecurseClick() {
     Viewer->ViewerOptions->RecurseDirectories = cbRecurse->isChecked();
 }
 
-void TOptions::ShowStickAtHint()
-{
+void TOptions::ShowStickAtHint() {
     eStickAt->setToolTip(QStringLiteral("Snap to edge when window is within ") + eStickAt->text() +
                          QStringLiteral(" pixels of the edge"));
 }
 
-void TOptions::ShowError(const QString& caption, const QString& text)
-{
+void TOptions::ShowError(const QString& caption, const QString& text) {
     if (ErrorBoxHook) {
         ErrorBoxHook(caption, text);
         return;

@@ -30,13 +30,11 @@ constexpr int FolderRole = Qt::UserRole;
 
 } // namespace
 
-std::string TOptions::FolderOf(const QListWidgetItem* item)
-{
+std::string TOptions::FolderOf(const QListWidgetItem* item) {
     return item->data(FolderRole).toByteArray().toStdString();
 }
 
-void TOptions::SetFolderItems()
-{
+void TOptions::SetFolderItems() {
     lbFolders->clear();
     for (const std::string& folder : Viewer->ViewerOptions->Directories.Items()) {
         const QByteArray bytes = QByteArray::fromStdString(folder);
@@ -45,8 +43,7 @@ void TOptions::SetFolderItems()
     }
 }
 
-void TOptions::UpdateFolderListExtent()
-{
+void TOptions::UpdateFolderListExtent() {
     const QFontMetrics metrics(lbFolders->font());
     int widest = 0;
     for (int i = 0; i < lbFolders->count(); ++i)
@@ -59,13 +56,12 @@ void TOptions::UpdateFolderListExtent()
         lbFolders->item(i)->setSizeHint(QSize(widest, rowHeight));
 }
 
-void TOptions::ShowPictureCount()
-{
-    lbPictureCount->setText(QStringLiteral("Pictures: %1").arg(Viewer->ViewerPictures->Pictures.size()));
+void TOptions::ShowPictureCount() {
+    lbPictureCount->setText(
+        QStringLiteral("Pictures: %1").arg(Viewer->ViewerPictures->Pictures.size()));
 }
 
-void TOptions::bAddClick()
-{
+void TOptions::bAddClick() {
     const std::string folder = ShellTreeView1->SelectedPath();
     {
         TWaitCursor wait;
@@ -77,8 +73,7 @@ void TOptions::bAddClick()
     UpdateFolderListExtent();
 }
 
-void TOptions::bRemoveClick()
-{
+void TOptions::bRemoveClick() {
     // The list stays as it is until every selected folder is gone, so its indexes hold.
     const int n = lbFolders->count();
     {
@@ -93,8 +88,7 @@ void TOptions::bRemoveClick()
     UpdateFolderListExtent();
 }
 
-void TOptions::bRefreshClick()
-{
+void TOptions::bRefreshClick() {
     // The list is reloaded before the rescan: a folder the rescan drops stays listed until the
     // next reload, while the count already leaves its pictures out.
     SetFolderItems();

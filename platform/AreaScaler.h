@@ -44,15 +44,15 @@ private:
     QImage Target_;
     TAxis Columns_, Lines_;
     int TargetWidth_;
-    bool FewColumns_ = false;               // at most MaxFewTaps source pixels a target pixel
-    bool FewLines_ = false;                 // at most MaxFewTaps source rows a target row
+    bool FewColumns_ = false; // at most MaxFewTaps source pixels a target pixel
+    bool FewLines_ = false;   // at most MaxFewTaps source rows a target row
     static constexpr int MaxFewTaps = 4;
-    std::vector<std::int16_t> Broadcast_;   // the column weights, each four times, MaxFewTaps a pixel
-    std::vector<unsigned char> Strip_;      // scratch rows libjpeg writes into
+    std::vector<std::int16_t> Broadcast_; // the column weights, each four times, MaxFewTaps a pixel
+    std::vector<unsigned char> Strip_;    // scratch rows libjpeg writes into
     std::size_t StripStride_ = 0;
-    std::vector<std::uint16_t> Across_;     // one source row scaled across, value << 8
-    std::vector<std::uint16_t> Sum16_, Next16_;   // target rows being summed: few lines
-    std::vector<std::uint32_t> Sum32_, Next32_;   // or many
+    std::vector<std::uint16_t> Across_;         // one source row scaled across, value << 8
+    std::vector<std::uint16_t> Sum16_, Next16_; // target rows being summed: few lines
+    std::vector<std::uint32_t> Sum32_, Next32_; // or many
     int RowsIn_ = 0;
     int RowsOut_ = 0;
 };

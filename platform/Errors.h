@@ -47,7 +47,8 @@ public:
 // The JPEG decoder's failures: "JPEG error #%d" with libjpeg's message code.
 class EJpegError : public EGlimmoraError {
 public:
-    explicit EJpegError(int code) : EGlimmoraError("JPEG error #" + std::to_string(code)), Code(code) {}
+    explicit EJpegError(int code)
+        : EGlimmoraError("JPEG error #" + std::to_string(code)), Code(code) {}
     int Code;
 };
 

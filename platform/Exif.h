@@ -9,4 +9,6 @@
 int ExifOrientation(const unsigned char* data, std::size_t size);
 
 // True for the orientations (5..8) whose upright picture has width and height swapped.
-inline bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+inline bool OrientationSwapsSides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}

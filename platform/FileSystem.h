@@ -43,8 +43,9 @@ public:
                                    const std::function<void(const std::string&)>& onName) const = 0;
     // Calls onName for each subfolder (links followed) that is neither hidden nor a system
     // folder, "." and ".." left out. A folder that cannot be listed yields nothing.
-    virtual void EnumerateSubfolders(const std::string& folder,
-                                     const std::function<void(const std::string&)>& onName) const = 0;
+    virtual void
+    EnumerateSubfolders(const std::string& folder,
+                        const std::function<void(const std::string&)>& onName) const = 0;
     // Both at once: onPicture as EnumeratePictures and onSubfolder as EnumerateSubfolders
     // would call them, reading the folder once where the platform can.
     virtual void EnumerateFolder(const std::string& folder,

@@ -77,7 +77,10 @@ bool IsFolder(DIR* dir, const dirent& entry) {
 class TFd {
 public:
     explicit TFd(int fd) : Fd(fd) {}
-    ~TFd() { if (Fd >= 0) ::close(Fd); }
+    ~TFd() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     const int Fd;
@@ -99,12 +102,17 @@ public:
     // refused instead of blocking or reading without end.
     std::vector<unsigned char> ReadFile(const std::string& path) const override {
         const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (file.Fd < 0) CannotOpen(path, std::strerror(errno));
+        if (file.Fd < 0)
+            CannotOpen(path, std::strerror(errno));
         struct stat info {};
-        if (::fstat(file.Fd, &info) != 0) CannotOpen(path, std::strerror(errno));
-        if (S_ISDIR(info.st_mode)) CannotOpen(path, std::strerror(EISDIR));
-        if (!S_ISREG(info.st_mode)) CannotOpen(path, "Not a regular file");
-        if (info.st_size > MaxFileBytes) CannotOpen(path, std::strerror(EFBIG));
+        if (::fstat(file.Fd, &info) != 0)
+            CannotOpen(path, std::strerror(errno));
+        if (S_ISDIR(info.st_mode))
+            CannotOpen(path, std::strerror(EISDIR));
+        if (!S_ISREG(info.st_mode))
+            CannotOpen(path, "Not a regular file");
+        if (info.st_size > MaxFileBytes)
+            CannotOpen(path, std::strerror(EFBIG));
 
         std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
         std::size_t filled = 0;
@@ -113,11 +121,15 @@ public:
             // and a picture's bytes should not be copied to find that it has not.
             unsigned char more[4096];
             const bool inPlace = filled < bytes.size();
-            const ssize_t n = inPlace ? ::read(file.Fd, bytes.data() + filled, bytes.size() - filled)
-                                      : ::read(file.Fd, more, sizeof more);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) CannotOpen(path, std::strerror(errno));
-            if (n == 0) break;
+            const ssize_t n = inPlace
+                                  ? ::read(file.Fd, bytes.data() + filled, bytes.size() - filled)
+                                  : ::read(file.Fd, more, sizeof more);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                CannotOpen(path, std::strerror(errno));
+            if (n == 0)
+                break;
             if (!inPlace) {
                 if (bytes.size() + std::size_t(n) > std::size_t(MaxFileBytes))
                     CannotOpen(path, std::strerror(EFBIG));
@@ -168,9 +180,10 @@ public:
         }
     }
 
-    void EnumerateFolder(const std::string& folder,
-                         const std::function<void(const std::string&)>& onPicture,
-                         const std::function<void(const std::string&)>& onSubfolder) const override {
+    void
+    EnumerateFolder(const std::string& folder,
+                    const std::function<void(const std::string&)>& onPicture,
+                    const std::function<void(const std::string&)>& onSubfolder) const override {
         TDirHandle dir(opendir(folder.c_str()));
         if (!dir)
             return;

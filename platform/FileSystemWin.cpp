@@ -115,7 +115,8 @@ public:
         std::size_t filled = 0;
         while (filled < bytes.size()) {
             DWORD read = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 24));
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 24));
             if (!::ReadFile(opened, bytes.data() + filled, chunk, &read, nullptr))
                 CannotOpen(path, SystemMessage(GetLastError()));
             if (read == 0)

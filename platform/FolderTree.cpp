@@ -6,8 +6,7 @@
 #include <QHeaderView>
 #include <QStandardPaths>
 
-TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), Model_(new QFileSystemModel(this))
-{
+TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), Model_(new QFileSystemModel(this)) {
     // Set before the root: a model that watches starts a watcher for every folder it reads.
     Model_->setOption(QFileSystemModel::DontWatchForChanges);
     Model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
@@ -29,16 +28,14 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), Model_(new QFileS
     SelectFolder(StartFolder());
 }
 
-QString TFolderTree::StartFolder()
-{
+QString TFolderTree::StartFolder() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty() && QDir(desktop).exists())
         return desktop;
     return QDir::homePath();
 }
 
-bool TFolderTree::SelectFolder(const QString& path)
-{
+bool TFolderTree::SelectFolder(const QString& path) {
     const QModelIndex index = Model_->index(path);
     if (!index.isValid())
         return false;
@@ -50,8 +47,7 @@ bool TFolderTree::SelectFolder(const QString& path)
     return true;
 }
 
-std::string TFolderTree::SelectedPath() const
-{
+std::string TFolderTree::SelectedPath() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return std::string();

@@ -41,13 +41,13 @@ private:
     QImage Finish(QSize size) const;
 
     std::vector<unsigned char> Bytes_;
-    int StoredWidth_ = 0;   // as stored in the file, before the orientation is applied
+    int StoredWidth_ = 0; // as stored in the file, before the orientation is applied
     int StoredHeight_ = 0;
     int Orientation_ = 1;
 
-    QImage Decoded_;              // as stored, shrunk as it was decoded to the size then asked for
-    bool DecodedFull_ = false;    // Decoded_ holds every pixel of the file: nothing larger exists
+    QImage Decoded_;           // as stored, shrunk as it was decoded to the size then asked for
+    bool DecodedFull_ = false; // Decoded_ holds every pixel of the file: nothing larger exists
     bool Failed_ = false;
-    QImage Shown_;                // the last result of Pixels
+    QImage Shown_; // the last result of Pixels
     int DecodeCount_ = 0;
 };

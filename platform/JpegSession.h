@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 class TJpegSession {
 public:
@@ -22,9 +22,9 @@ public:
     // Runs libjpeg calls; an error inside them unwinds to here and throws EJpegError with
     // libjpeg's message code. A library error skips the step's own frames without destroying
     // anything in them, so a step keeps no object with a destructor alive across a libjpeg call.
-    template <class Step>
-    void Run(Step&& step) {
-        if (setjmp(Error_.Jump) != 0) throw EJpegError(Error_.Pub.msg_code);
+    template <class Step> void Run(Step&& step) {
+        if (setjmp(Error_.Jump) != 0)
+            throw EJpegError(Error_.Pub.msg_code);
         step();
     }
 
@@ -42,14 +42,17 @@ public:
 
 private:
     struct TErrorManager {
-        jpeg_error_mgr Pub;   // first, so libjpeg's pointer to it is a pointer to the whole
+        jpeg_error_mgr Pub; // first, so libjpeg's pointer to it is a pointer to the whole
         std::jmp_buf Jump;
         bool RanOut;
     };
-    static TErrorManager& Manager(j_common_ptr info) { return *reinterpret_cast<TErrorManager*>(info->err); }
+    static TErrorManager& Manager(j_common_ptr info) {
+        return *reinterpret_cast<TErrorManager*>(info->err);
+    }
     static void ErrorExit(j_common_ptr info) { std::longjmp(Manager(info).Jump, 1); }
     static void EmitMessage(j_common_ptr info, int level) {
-        if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) Manager(info).RanOut = true;
+        if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+            Manager(info).RanOut = true;
     }
     static void OutputMessage(j_common_ptr) {}
 

@@ -15,10 +15,12 @@ namespace {
 std::string LowerExtension(const std::string& path) {
     const std::size_t slash = path.find_last_of(PathDelim);
     const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+    });
     return ext;
 }
 
@@ -29,7 +31,8 @@ TPicture::~TPicture() = default;
 
 void TPicture::LoadFromFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    if (ext != "jpg" && ext != "jpeg") throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    if (ext != "jpg" && ext != "jpeg")
+        throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
     auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
     Jpeg_ = std::move(jpeg);
     Bitmap_ = QImage();
@@ -42,24 +45,32 @@ void TPicture::Assign(const QImage& bitmap) {
     Scaled_ = QImage();
 }
 
-int TPicture::Width() const { return Jpeg_ ? Jpeg_->Width() : Bitmap_.width(); }
-int TPicture::Height() const { return Jpeg_ ? Jpeg_->Height() : Bitmap_.height(); }
+int TPicture::Width() const {
+    return Jpeg_ ? Jpeg_->Width() : Bitmap_.width();
+}
+int TPicture::Height() const {
+    return Jpeg_ ? Jpeg_->Height() : Bitmap_.height();
+}
 
 QImage TPicture::Pixels(QSize size) {
-    if (Jpeg_) return Jpeg_->Pixels(size);
-    if (Bitmap_.isNull() || size.isEmpty()) return {};
+    if (Jpeg_)
+        return Jpeg_->Pixels(size);
+    if (Bitmap_.isNull() || size.isEmpty())
+        return {};
     if (Scaled_.size() != size)
         Scaled_ = Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Scaled_;
 }
 
 void TPicture::Draw(QPainter& painter, const QRectF& target, qreal devicePixelRatio) {
-    if (Empty() || target.isEmpty()) return;
+    if (Empty() || target.isEmpty())
+        return;
     const qreal scale = std::min(target.width() / Width(), target.height() / Height());
     const QSizeF drawn(Width() * scale, Height() * scale);
     const QRectF place(target.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
     const QSize device(std::max(1, int(std::lround(drawn.width() * devicePixelRatio))),
                        std::max(1, int(std::lround(drawn.height() * devicePixelRatio))));
     const QImage pixels = Pixels(device);
-    if (!pixels.isNull()) painter.drawImage(place, pixels);
+    if (!pixels.isNull())
+        painter.drawImage(place, pixels);
 }

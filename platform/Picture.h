@@ -40,6 +40,6 @@ public:
 
 private:
     QImage Bitmap_;
-    QImage Scaled_;   // Bitmap_ at the last size drawn
+    QImage Scaled_; // Bitmap_ at the last size drawn
     std::unique_ptr<TJpegPicture> Jpeg_;
 };

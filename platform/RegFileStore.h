@@ -52,7 +52,7 @@ private:
     std::optional<TRegFileDocument> Doc_;
     std::string Key_; // the open key
     bool KeyOpen_ = false;
-    bool Pending_ = false; // edits made since the file was read, not yet flushed
-    bool KeepBad_ = false; // the file read did not parse
+    bool Pending_ = false;     // edits made since the file was read, not yet flushed
+    bool KeepBad_ = false;     // the file read did not parse
     bool KeepDamaged_ = false; // a load could not take all of the file: keep it at the next save
 };

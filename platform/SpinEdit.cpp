@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <limits>
 
-std::optional<std::int64_t> ParseWholeNumber64(const QString& text)
-{
+std::optional<std::int64_t> ParseWholeNumber64(const QString& text) {
     int i = 0;
     const int n = text.size();
     while (i < n && text[i] == QLatin1Char(' '))
@@ -55,8 +54,7 @@ std::optional<std::int64_t> ParseWholeNumber64(const QString& text)
     return negative ? -magnitude : magnitude;
 }
 
-std::optional<std::int32_t> ParseWholeNumber(const QString& text)
-{
+std::optional<std::int32_t> ParseWholeNumber(const QString& text) {
     const std::optional<std::int64_t> n = ParseWholeNumber64(text);
     if (!n || *n < std::numeric_limits<std::int32_t>::min() ||
         *n > std::numeric_limits<std::int32_t>::max())
@@ -68,8 +66,7 @@ namespace {
 
 class TQtRepeatTimer : public TRepeatTimer {
 public:
-    TQtRepeatTimer()
-    {
+    TQtRepeatTimer() {
         Timer_.setSingleShot(true);
         QObject::connect(&Timer_, &QTimer::timeout, [this] {
             if (Fire)
@@ -83,8 +80,7 @@ private:
     QTimer Timer_;
 };
 
-QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent)
-{
+QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
     // The arrows leave the focus in the text, where typing goes on.
@@ -98,8 +94,7 @@ QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent)
 
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QWidget(parent), Edit_(new QLineEdit(this)), Up_(MakeArrow(Qt::UpArrow, this)),
-      Down_(MakeArrow(Qt::DownArrow, this))
-{
+      Down_(MakeArrow(Qt::DownArrow, this)) {
     auto* arrows = new QVBoxLayout;
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
@@ -125,13 +120,11 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 
 TSpinEdit::~TSpinEdit() = default;
 
-int TSpinEdit::Value() const
-{
+int TSpinEdit::Value() const {
     return ParseWholeNumber(Edit_->text()).value_or(MinValue_);
 }
 
-void TSpinEdit::SetValue(int value)
-{
+void TSpinEdit::SetValue(int value) {
     // Checked one limit after the other: limits given in the wrong order must not be undefined.
     if (MinValue_ != MaxValue_) {
         if (value < MinValue_)
@@ -142,40 +135,34 @@ void TSpinEdit::SetValue(int value)
     SetText(QString::number(value));
 }
 
-QString TSpinEdit::Text() const
-{
+QString TSpinEdit::Text() const {
     return Edit_->text();
 }
 
-void TSpinEdit::SetText(const QString& text)
-{
+void TSpinEdit::SetText(const QString& text) {
     // QLineEdit emits textChanged only when the text really changes.
     Edit_->setText(text);
 }
 
-void TSpinEdit::SetValidator(const QValidator* validator)
-{
+void TSpinEdit::SetValidator(const QValidator* validator) {
     Edit_->setValidator(validator);
 }
 
-void TSpinEdit::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer)
-{
+void TSpinEdit::SetRepeatTimer(std::unique_ptr<TRepeatTimer> timer) {
     Repeat_ = std::move(timer);
     Repeat_->Fire = [this] { RepeatFired(); };
 }
 
-void TSpinEdit::LimitValue()
-{
+void TSpinEdit::LimitValue() {
     const int value = Value();
     if (MinValue_ != MaxValue_ && (value < MinValue_ || value > MaxValue_))
         SetValue(value);
 }
 
-void TSpinEdit::Step(int direction)
-{
+void TSpinEdit::Step(int direction) {
     const std::int64_t next = std::int64_t(Value()) + std::int64_t(direction) * Increment_;
-    const auto value = static_cast<int>(
-        std::clamp<std::int64_t>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const auto value = static_cast<int>(std::clamp<std::int64_t>(
+        next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (const QValidator* validator = Edit_->validator()) {
         QString text = QString::number(value);
         int pos = 0;
@@ -185,29 +172,25 @@ void TSpinEdit::Step(int direction)
     SetValue(value);
 }
 
-void TSpinEdit::ArrowPressed(int direction)
-{
+void TSpinEdit::ArrowPressed(int direction) {
     RepeatDirection_ = direction;
     Step(direction);
     Repeat_->Start(RepeatDelay);
 }
 
-void TSpinEdit::ArrowReleased()
-{
+void TSpinEdit::ArrowReleased() {
     RepeatDirection_ = 0;
     Repeat_->Stop();
 }
 
-void TSpinEdit::RepeatFired()
-{
+void TSpinEdit::RepeatFired() {
     if (RepeatDirection_ == 0)
         return;
     Repeat_->Start(RepeatInterval);
     Step(RepeatDirection_);
 }
 
-bool TSpinEdit::KeyAccepted(const QString& text) const
-{
+bool TSpinEdit::KeyAccepted(const QString& text) const {
     if (text.isEmpty())
         return true; // cursor and editing keys carry no text
     if (text.size() != 1)
@@ -221,8 +204,7 @@ bool TSpinEdit::KeyAccepted(const QString& text) const
            c == QLatin1Char('-') || c == locale().decimalPoint().front();
 }
 
-bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
-{
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit_) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -3,8 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
-bool TrayReportsOnlyActivation()
-{
+bool TrayReportsOnlyActivation() {
     // Qt hands the icon to a StatusNotifier host whenever its watcher is on the session bus.
     const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     return bus && bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));

@@ -1,6 +1,5 @@
 #include "TrayHost.h"
 
-bool TrayReportsOnlyActivation()
-{
+bool TrayReportsOnlyActivation() {
     return false;
 }

@@ -1,6 +1,5 @@
 #include "WindowHints.h"
 
-void KeepOffTaskbar(QWidget*)
-{
+void KeepOffTaskbar(QWidget*) {
     // Qt::Tool keeps the window out of the task bar here.
 }

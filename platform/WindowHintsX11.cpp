@@ -11,8 +11,7 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -22,8 +21,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 
 } // namespace
 
-void KeepOffTaskbar(QWidget* window)
-{
+void KeepOffTaskbar(QWidget* window) {
     // Qt::Tool alone still gets a task-bar button from some panels; the EWMH state does not.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;

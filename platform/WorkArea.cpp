@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-TWorkArea ReadWorkArea()
-{
+TWorkArea ReadWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};

@@ -4,8 +4,8 @@
 struct TWorkArea {
     int Left = 0;
     int Top = 0;
-    int Right = 0;   // first column to the right of the work area
-    int Bottom = 0;  // first row below it
+    int Right = 0;  // first column to the right of the work area
+    int Bottom = 0; // first row below it
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
 };

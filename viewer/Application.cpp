@@ -11,8 +11,7 @@ TApplication* Application = nullptr;
 namespace {
 
 // The program file's name up to its first full stop, capitalised: "Glimmora".
-QString DefaultTitle()
-{
+QString DefaultTitle() {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     name = name.left(name.indexOf(QLatin1Char('.'))).toLower();
     if (!name.isEmpty())
@@ -22,20 +21,17 @@ QString DefaultTitle()
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     Title = DefaultTitle();
 }
 
-TApplication::~TApplication()
-{
+TApplication::~TApplication() {
     if (Application == this)
         Application = nullptr;
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
+bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
@@ -46,13 +42,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
-void TApplication::ShowException(const std::exception& e)
-{
+void TApplication::ShowException(const std::exception& e) {
     ShowError(QString::fromLocal8Bit(e.what()));
 }
 
-void TApplication::ShowError(const QString& message)
-{
+void TApplication::ShowError(const QString& message) {
     const QString caption = Title;
     const QString text = ErrorText(message);
     Trace("error", text);
@@ -71,8 +65,7 @@ void TApplication::ShowError(const QString& message)
         Qt::QueuedConnection);
 }
 
-QString TApplication::ErrorText(const QString& message)
-{
+QString TApplication::ErrorText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;

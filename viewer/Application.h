@@ -39,9 +39,7 @@ extern TApplication* Application;
 // handler does. QtGui and QtWidgets are built without exception support: an exception passing
 // through their frames skips their clean-up (leaked objects, stale state), so a handler Qt
 // calls must not let one out.
-template <class Handler>
-void RunHandler(Handler&& handler) noexcept
-{
+template <class Handler> void RunHandler(Handler&& handler) noexcept {
     try {
         handler();
     } catch (const std::exception& e) {
@@ -52,8 +50,6 @@ void RunHandler(Handler&& handler) noexcept
 }
 
 // A slot that runs object->method under RunHandler.
-template <class Object>
-auto Reporting(Object* object, void (Object::*method)())
-{
+template <class Object> auto Reporting(Object* object, void (Object::*method)()) {
     return [object, method] { RunHandler([&] { (object->*method)(); }); };
 }

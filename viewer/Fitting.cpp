@@ -10,8 +10,7 @@ namespace {
 
 // Division that fails the way the floating-point unit reports it: 0/0 is an invalid
 // operation, anything else over zero a division by zero.
-double Divide(double a, double b)
-{
+double Divide(double a, double b) {
     if (b == 0.0) {
         if (a == 0.0)
             throw EInvalidOp();
@@ -20,16 +19,14 @@ double Divide(double a, double b)
     return a / b;
 }
 
-int RoundHalfEven(double v)
-{
+int RoundHalfEven(double v) {
     const double limit = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(std::nearbyint(v), -limit, limit));
 }
 
 } // namespace
 
-TFittedSize FitToBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight)
-{
+TFittedSize FitToBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
     const double h = pictureHeight, w = pictureWidth;
     const double heightRatio = Divide(h, boxHeight);
     const double widthRatio = Divide(w, boxWidth);
@@ -40,8 +37,7 @@ TFittedSize FitToBox(int pictureWidth, int pictureHeight, int boxWidth, int boxH
     return fit;
 }
 
-TTouchedEdges TouchedEdges(int left, int top, int width, int height, const TWorkArea& w)
-{
+TTouchedEdges TouchedEdges(int left, int top, int width, int height, const TWorkArea& w) {
     TTouchedEdges e;
     e.Top = top <= w.Top;
     e.Left = left <= w.Left;

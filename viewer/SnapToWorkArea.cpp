@@ -8,8 +8,7 @@
 namespace {
 
 // Positions are computed wide so that extreme sizes cannot overflow, then brought back.
-std::int32_t Narrow(std::int64_t v)
-{
+std::int32_t Narrow(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
@@ -18,8 +17,7 @@ std::int32_t Narrow(std::int64_t v)
 
 TWindowPos SnapToWorkArea(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
                           const TViewerOptions* options,
-                          const std::function<TWorkArea()>& readWorkArea)
-{
+                          const std::function<TWorkArea()>& readWorkArea) {
     if (!options || !options->StickyViewer)
         return {x, y};
 

@@ -2,8 +2,7 @@
 
 #include <QFile>
 
-void Trace(const char* event, const QString& text)
-{
+void Trace(const char* event, const QString& text) {
     static const QString path = qEnvironmentVariable("GLIMMORA_TRACE");
     if (path.isEmpty())
         return;

@@ -1,13 +1,12 @@
 #include "TrayIcon.h"
 
-#include "TrayHost.h"
 #include "Trace.h"
+#include "TrayHost.h"
 
 #include <QIcon>
 #include <QMenu>
 
-TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent)
-{
+TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon16.png"));
     icon.addFile(QStringLiteral(":/icon32.png"));
@@ -17,28 +16,24 @@ TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent)
     connect(&Icon_, &QSystemTrayIcon::activated, this, &TTrayIcon::Activated);
 }
 
-void TTrayIcon::Add(const QString& tip)
-{
+void TTrayIcon::Add(const QString& tip) {
     Icon_.setToolTip(tip);
     Icon_.show();
     Added_ = true;
     Trace("tray-added");
 }
 
-void TTrayIcon::Modify(const QString& tip)
-{
+void TTrayIcon::Modify(const QString& tip) {
     if (Added_)
         Icon_.setToolTip(tip);
 }
 
-void TTrayIcon::Delete()
-{
+void TTrayIcon::Delete() {
     Icon_.hide();
     Added_ = false;
 }
 
-void TTrayIcon::Activated(QSystemTrayIcon::ActivationReason reason)
-{
+void TTrayIcon::Activated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
         emit ShowRequested();

@@ -29,8 +29,7 @@ const char* const ViewerCaption = "Glimmora Viewer";
 TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
                  std::function<TWorkArea()> workArea)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Fs_(fs ? fs : &TFileSystem::Native()), WorkArea_(std::move(workArea))
-{
+      Fs_(fs ? fs : &TFileSystem::Native()), WorkArea_(std::move(workArea)) {
     Viewer = this;
     setWindowTitle(QString::fromLatin1(ViewerCaption));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -52,15 +51,13 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     }
 }
 
-TViewer::~TViewer()
-{
+TViewer::~TViewer() {
     FormDestroy();
     if (Viewer == this)
         Viewer = nullptr;
 }
 
-void TViewer::CreateActions()
-{
+void TViewer::CreateActions() {
     aShow = new QAction(QStringLiteral("&Show"), this);
     aOptions = new QAction(QStringLiteral("&Options..."), this);
     aOptions->setStatusTip(QStringLiteral("Customize the program / add pictures"));
@@ -85,8 +82,7 @@ void TViewer::CreateActions()
 
 // Each step runs only if the ones before it succeeded: a settings store that cannot be read
 // leaves the defaults in force and skips the rest.
-void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs)
-{
+void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs) {
     ViewerOptions = std::make_unique<TViewerOptions>(std::move(store), fs);
     ViewerPictures = std::make_unique<TViewerPictures>(fs);
     ViewerOptions->LoadFromRegistry();
@@ -98,8 +94,7 @@ void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSyste
     Trace("started");
 }
 
-void TViewer::ApplyOptions()
-{
+void TViewer::ApplyOptions() {
     SetAlphaBlend(ViewerOptions->Transparency);
     SetAlphaBlendValue(ViewerOptions->TransparencyValue & 0xFF);
     SetHeight(ViewerOptions->ViewerHeight);
@@ -109,8 +104,7 @@ void TViewer::ApplyOptions()
     SetLeft(ViewerOptions->ViewerLeft);
 }
 
-void TViewer::showEvent(QShowEvent* event)
-{
+void TViewer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
@@ -123,8 +117,7 @@ void TViewer::showEvent(QShowEvent* event)
     Trace("shown");
 }
 
-void TViewer::FormShow()
-{
+void TViewer::FormShow() {
     if (Options)
         Options->LoadFromOptions();
     ShowPicture(std::string());
@@ -133,35 +126,30 @@ void TViewer::FormShow()
     raise();
 }
 
-void TViewer::closeEvent(QCloseEvent* event)
-{
+void TViewer::closeEvent(QCloseEvent* event) {
     // Closing only hides the viewer; the program lives on in the tray.
     event->ignore();
     hide();
     Trace("hidden");
 }
 
-void TViewer::FormDestroy()
-{
+void TViewer::FormDestroy() {
     // Position changes that still arrive find no settings and pass unchanged.
     ViewerOptions.reset();
     ViewerPictures.reset();
 }
 
-void TViewer::ShowViewer()
-{
+void TViewer::ShowViewer() {
     show();
     raise();
     activateWindow();
 }
 
-void TViewer::aShowUpdate()
-{
+void TViewer::aShowUpdate() {
     aShow->setText(isVisible() ? QStringLiteral("&Hide") : QStringLiteral("&Show"));
 }
 
-void TViewer::aShowExecute()
-{
+void TViewer::aShowExecute() {
     if (isVisible()) {
         hide();
         Trace("hidden");
@@ -170,20 +158,17 @@ void TViewer::aShowExecute()
     }
 }
 
-void TViewer::aOptionsExecute()
-{
+void TViewer::aOptionsExecute() {
     if (Options)
         Options->ShowDialog();
 }
 
-void TViewer::aAboutExecute()
-{
+void TViewer::aAboutExecute() {
     if (AboutBox)
         AboutBox->ShowModal();
 }
 
-void TViewer::aExitExecute()
-{
+void TViewer::aExitExecute() {
     ViewerOptions->ViewerTop = Top();
     ViewerOptions->ViewerLeft = Left();
     ViewerOptions->SaveToRegistry();
@@ -194,15 +179,13 @@ void TViewer::aExitExecute()
     QCoreApplication::exit(0);
 }
 
-void TViewer::SetTitle(const QString& title)
-{
+void TViewer::SetTitle(const QString& title) {
     Application->Title = title;
     Trace("title", title);
     TrayIcon_->Modify(TipFor(title.left(255)));
 }
 
-QString TViewer::TipFor(const QString& title)
-{
+QString TViewer::TipFor(const QString& title) {
     // The tray tip holds 63 characters; the end of a long file name tells pictures apart
     // best, so the middle goes.
     constexpr int TipLength = 63;
@@ -214,42 +197,35 @@ QString TViewer::TipFor(const QString& title)
     return title.left(head) + ellipsis + title.right(tail);
 }
 
-void TViewer::SetLeft(int left)
-{
+void TViewer::SetLeft(int left) {
     SetBounds(left, Top(), Width(), Height());
 }
 
-void TViewer::SetTop(int top)
-{
+void TViewer::SetTop(int top) {
     SetBounds(Left(), top, Width(), Height());
 }
 
-void TViewer::SetWidth(int width)
-{
+void TViewer::SetWidth(int width) {
     SetBounds(Left(), Top(), width, Height());
 }
 
-void TViewer::SetHeight(int height)
-{
+void TViewer::SetHeight(int height) {
     SetBounds(Left(), Top(), Width(), height);
 }
 
-void TViewer::SetBounds(int left, int top, int width, int height)
-{
+void TViewer::SetBounds(int left, int top, int width, int height) {
     const TWindowPos pos = SnapToWorkArea(left, top, width, height, ViewerOptions.get(), WorkArea_);
     Bounds_ = QRect(pos.X, pos.Y, width, height);
     // A window cannot be smaller than a pixel; the size asked for is still what counts.
     setGeometry(pos.X, pos.Y, std::max(1, width), std::max(1, height));
 }
 
-void TViewer::SetAlphaBlend(bool on)
-{
+void TViewer::SetAlphaBlend(bool on) {
     AlphaBlend_ = on;
     setWindowOpacity(on ? AlphaBlendValue_ / 255.0 : 1.0);
 }
 
-void TViewer::SetAlphaBlendValue(int alpha)
-{
+void TViewer::SetAlphaBlendValue(int alpha) {
     AlphaBlendValue_ = alpha & 0xFF;
     if (AlphaBlend_)
         setWindowOpacity(AlphaBlendValue_ / 255.0);

@@ -18,20 +18,17 @@ constexpr int WheelDelta = 120; // one notch
 
 } // namespace
 
-void TViewer::Timer1Timer()
-{
+void TViewer::Timer1Timer() {
     const std::string path = ViewerOptions->RandomImages ? ViewerPictures->RandomPicture()
                                                          : ViewerPictures->NextPicture();
     ShowPicture(path);
 }
 
-void TViewer::keyPressEvent(QKeyEvent* event)
-{
+void TViewer::keyPressEvent(QKeyEvent* event) {
     RunHandler([&] { FormKeyDown(event->key()); });
 }
 
-void TViewer::FormKeyDown(int key)
-{
+void TViewer::FormKeyDown(int key) {
     // Every key, also one that changes nothing, makes the next slide a full interval away.
     // A picture that fails to load leaves the slide show stopped until a step succeeds.
     Timer1->SetEnabled(false);
@@ -54,8 +51,7 @@ void TViewer::FormKeyDown(int key)
         Timer1->SetEnabled(true);
 }
 
-void TViewer::wheelEvent(QWheelEvent* event)
-{
+void TViewer::wheelEvent(QWheelEvent* event) {
     event->accept();
     // Fine-grained wheels send parts of a notch; the remainder waits, with its sign, for the next.
     WheelRemainder_ += event->angleDelta().y();
@@ -71,18 +67,15 @@ void TViewer::wheelEvent(QWheelEvent* event)
     });
 }
 
-void TViewer::FormMouseWheelUp()
-{
+void TViewer::FormMouseWheelUp() {
     Step(&TViewerPictures::PreviousPicture);
 }
 
-void TViewer::FormMouseWheelDown()
-{
+void TViewer::FormMouseWheelDown() {
     Step(&TViewerPictures::NextPicture);
 }
 
-void TViewer::Step(std::string (TViewerPictures::*choose)())
-{
+void TViewer::Step(std::string (TViewerPictures::*choose)()) {
     const std::string path = (ViewerPictures.get()->*choose)();
     Timer1->SetEnabled(false);
     ShowPicture(path);
@@ -90,21 +83,18 @@ void TViewer::Step(std::string (TViewerPictures::*choose)())
         Timer1->SetEnabled(true);
 }
 
-void TViewer::mousePressEvent(QMouseEvent* event)
-{
+void TViewer::mousePressEvent(QMouseEvent* event) {
     Image1MouseDown(event);
 }
 
-void TViewer::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void TViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         RunHandler([this] { aOptionsExecute(); });
     // The second press of a double-click can still start a drag.
     Image1MouseDown(event);
 }
 
-void TViewer::Image1MouseDown(QMouseEvent* event)
-{
+void TViewer::Image1MouseDown(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     Dragging_ = true;
@@ -112,8 +102,7 @@ void TViewer::Image1MouseDown(QMouseEvent* event)
     DragOrigin_ = QPoint(Left(), Top());
 }
 
-void TViewer::mouseMoveEvent(QMouseEvent* event)
-{
+void TViewer::mouseMoveEvent(QMouseEvent* event) {
     if (!Dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
     // Measured from where the drag began, not from where the window manager last reported
@@ -122,15 +111,13 @@ void TViewer::mouseMoveEvent(QMouseEvent* event)
     SetBounds(to.x(), to.y(), Width(), Height());
 }
 
-void TViewer::mouseReleaseEvent(QMouseEvent* event)
-{
+void TViewer::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Dragging_ = false;
 }
 
-void TViewer::contextMenuEvent(QContextMenuEvent* event)
-{
+void TViewer::contextMenuEvent(QContextMenuEvent* event) {
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
-                                                                      : event->globalPos();
+                                                                     : event->globalPos();
     PopupMenu1->popup(at);
 }

@@ -7,24 +7,22 @@
 #include "ViewerOptions.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace {
 
 const char* const TitlePrefix = "Glimmora Viewer - ";
 
 // The text after the last separator, for the title.
-QString FileNameOf(const std::string& path)
-{
+QString FileNameOf(const std::string& path) {
     const auto cut = path.find_last_of(PathDelim == '/' ? "/" : "\\:");
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 // The largest rectangle of the picture's proportions centred in the area.
-QRectF ProportionalRect(const QSizeF& picture, const QRectF& area)
-{
+QRectF ProportionalRect(const QSizeF& picture, const QRectF& area) {
     if (picture.isEmpty() || area.isEmpty())
         return {};
     const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
@@ -32,8 +30,7 @@ QRectF ProportionalRect(const QSizeF& picture, const QRectF& area)
 }
 
 // Pure fuchsia is the window's key colour: those pixels show what lies beneath.
-void KeyOutFuchsia(QImage& image)
-{
+void KeyOutFuchsia(QImage& image) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -45,8 +42,7 @@ void KeyOutFuchsia(QImage& image)
 
 } // namespace
 
-void TViewer::ShowPicture(const std::string& path)
-{
+void TViewer::ShowPicture(const std::string& path) {
     if (Fs_->FileExists(path)) {
         Picture_.LoadFromFile(path);
         ++PictureSerial_;
@@ -69,8 +65,7 @@ void TViewer::ShowPicture(const std::string& path)
     SetTitle(QString::fromLatin1(TitlePrefix) + FileNameOf(path));
 }
 
-QImage TViewer::DrawnPixels(QSize deviceSize)
-{
+QImage TViewer::DrawnPixels(QSize deviceSize) {
     if (DrawnSerial_ != PictureSerial_ || Drawn_.size() != deviceSize) {
         // Remember the attempt first: a picture whose data fails is reported once, not on
         // every repaint.
@@ -83,8 +78,7 @@ QImage TViewer::DrawnPixels(QSize deviceSize)
     return Drawn_;
 }
 
-void TViewer::paintEvent(QPaintEvent*)
-{
+void TViewer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);

@@ -55,7 +55,8 @@ TTiming Time(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(end - start).count(), CpuMs(RUSAGE_SELF) - cpu};
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            CpuMs(RUSAGE_SELF) - cpu};
 }
 
 // Runs find over the tree, its output thrown away; the CPU time is the child's.
@@ -76,7 +77,8 @@ TTiming TimeFind(const std::string& tree) {
     waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
-    return {std::chrono::duration<double, std::milli>(end - start).count(), CpuMs(RUSAGE_CHILDREN) - cpu};
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            CpuMs(RUSAGE_CHILDREN) - cpu};
 }
 
 void MakeTree(const std::string& root, int folders, int files) {
@@ -85,8 +87,10 @@ void MakeTree(const std::string& root, int folders, int files) {
         mkdir(folder.c_str(), 0755);
         const int fd = open(folder.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
         for (int i = 0; i < files; ++i) {
-            const std::string name =
-                "IMG_" + std::to_string(i) + (i % 10 == 0 ? ".txt" : i % 3 ? ".jpg" : ".JPG");
+            const std::string name = "IMG_" + std::to_string(i) +
+                                     (i % 10 == 0 ? ".txt"
+                                      : i % 3     ? ".jpg"
+                                                  : ".JPG");
             close(openat(fd, name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
         }
         close(fd);
@@ -109,10 +113,14 @@ int main(int argc, char** argv) {
     std::string tree;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--folders") folders = std::atoi(argv[i + 1]);
-        else if (option == "--files") files = std::atoi(argv[i + 1]);
-        else if (option == "--repetitions") repetitions = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--tree") tree = argv[i + 1];
+        if (option == "--folders")
+            folders = std::atoi(argv[i + 1]);
+        else if (option == "--files")
+            files = std::atoi(argv[i + 1]);
+        else if (option == "--repetitions")
+            repetitions = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--tree")
+            tree = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
@@ -144,19 +152,25 @@ int main(int argc, char** argv) {
         const TTiming w = Time([&] { catalogue.AddSubfolders(tree, walked); });
         pictures = catalogue.Pictures.size();
         listed = fresh;
-        if (r == 0) continue;
+        if (r == 0)
+            continue;
         find.push_back(f);
         add.push_back(a);
         walk.push_back(w);
         rebuild.push_back(b);
     }
     const TTiming bf = Best(find), ba = Best(add), bw = Best(walk), bb = Best(rebuild);
-    std::printf("%zu pictures in %d folders, best of %d, milliseconds\n", pictures, listed.Count(), repetitions);
+    std::printf("%zu pictures in %d folders, best of %d, milliseconds\n", pictures, listed.Count(),
+                repetitions);
     std::printf("%-9s %8s %8s %12s %12s\n", "", "wall", "cpu", "wall/find", "cpu/find");
     std::printf("%-9s %8.1f %8.1f\n", "find", bf.Wall, bf.Cpu);
-    std::printf("%-9s %8.1f %8.1f %12.2f %12.2f\n", "add", ba.Wall, ba.Cpu, ba.Wall / bf.Wall, ba.Cpu / bf.Cpu);
-    std::printf("%-9s %8.1f %8.1f %12.2f %12.2f\n", "walk", bw.Wall, bw.Cpu, bw.Wall / bf.Wall, bw.Cpu / bf.Cpu);
-    std::printf("%-9s %8.1f %8.1f %12.2f %12.2f\n", "rebuild", bb.Wall, bb.Cpu, bb.Wall / bf.Wall, bb.Cpu / bf.Cpu);
-    if (made) std::filesystem::remove_all(tree);
+    std::printf("%-9s %8.1f %8.1f %12.2f %12.2f\n", "add", ba.Wall, ba.Cpu, ba.Wall / bf.Wall,
+                ba.Cpu / bf.Cpu);
+    std::printf("%-9s %8.1f %8.1f %12.2f %12.2f\n", "walk", bw.Wall, bw.Cpu, bw.Wall / bf.Wall,
+                bw.Cpu / bf.Cpu);
+    std::printf("%-9s %8.1f %8.1f %12.2f %12.2f\n", "rebuild", bb.Wall, bb.Cpu, bb.Wall / bf.Wall,
+                bb.Cpu / bf.Cpu);
+    if (made)
+        std::filesystem::remove_all(tree);
     return 0;
 }

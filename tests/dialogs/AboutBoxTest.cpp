@@ -16,14 +16,12 @@ namespace {
 
 class AboutBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Box.OpenUrlHook = [this](const QUrl& url) { Opened.push_back(url.toString()); };
     }
 
     // Runs the box modally; while it is open, runs inside and then closes it if inside did not.
-    int RunModal(const std::function<void()>& inside)
-    {
+    int RunModal(const std::function<void()>& inside) {
         QTimer::singleShot(0, &Box, [this, inside] {
             inside();
             if (Box.isVisible())
@@ -36,8 +34,7 @@ protected:
     QStringList Opened;
 };
 
-TEST_F(AboutBoxTest, ShowsTheProgramsNameVersionAndLinks)
-{
+TEST_F(AboutBoxTest, ShowsTheProgramsNameVersionAndLinks) {
     EXPECT_EQ(Box.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(Box.ProductName->text(), QStringLiteral("Vistrelle (Glimmora)"));
     EXPECT_EQ(Box.Version->text(), QStringLiteral("Version: 1.00"));
@@ -49,8 +46,7 @@ TEST_F(AboutBoxTest, ShowsTheProgramsNameVersionAndLinks)
     EXPECT_TRUE(Box.OKButton->isDefault());
 }
 
-TEST_F(AboutBoxTest, OnlyTheLinksHaveHintsAndLookLikeLinks)
-{
+TEST_F(AboutBoxTest, OnlyTheLinksHaveHintsAndLookLikeLinks) {
     EXPECT_EQ(Box.lbEMail->toolTip(), QStringLiteral("EMail for help / comments / suggestions "));
     EXPECT_EQ(Box.lbHomePage->toolTip(), QStringLiteral("Visit the homepage of Tavorine"));
     for (QLabel* link : {Box.lbEMail, Box.lbHomePage}) {
@@ -67,19 +63,18 @@ TEST_F(AboutBoxTest, OnlyTheLinksHaveHintsAndLookLikeLinks)
     }
 }
 
-TEST_F(AboutBoxTest, LinksOpenWithTheDesktopsHandlerAndTheBoxStaysOpen)
-{
+TEST_F(AboutBoxTest, LinksOpenWithTheDesktopsHandlerAndTheBoxStaysOpen) {
     RunModal([this] {
         QTest::mouseClick(Box.lbEMail, Qt::LeftButton);
         QTest::mouseClick(Box.lbHomePage, Qt::LeftButton);
         EXPECT_TRUE(Box.isVisible());
     });
-    EXPECT_EQ(Opened, (QStringList{QStringLiteral("mailto:support@glimmora.example?subject=Tavorine"),
-                                   QStringLiteral("https://glimmora.example/")}));
+    EXPECT_EQ(Opened,
+              (QStringList{QStringLiteral("mailto:support@glimmora.example?subject=Tavorine"),
+                           QStringLiteral("https://glimmora.example/")}));
 }
 
-TEST_F(AboutBoxTest, LinksLongerThan79CharactersAreNotOpened)
-{
+TEST_F(AboutBoxTest, LinksLongerThan79CharactersAreNotOpened) {
     const QString base = QStringLiteral("https://glimmora.example/");
     const QString fits = base + QString(79 - base.size(), QLatin1Char('a'));
     EXPECT_TRUE(Box.OpenLink(fits));
@@ -87,8 +82,7 @@ TEST_F(AboutBoxTest, LinksLongerThan79CharactersAreNotOpened)
     EXPECT_EQ(Opened, QStringList{fits});
 }
 
-TEST_F(AboutBoxTest, EnterClosesWithOKButEscapeDoesNot)
-{
+TEST_F(AboutBoxTest, EnterClosesWithOKButEscapeDoesNot) {
     bool openAfterEscape = false;
     const int result = RunModal([&] {
         EXPECT_EQ(Box.focusWidget(), Box.OKButton);
@@ -101,15 +95,13 @@ TEST_F(AboutBoxTest, EnterClosesWithOKButEscapeDoesNot)
     EXPECT_FALSE(Box.isVisible());
 }
 
-TEST_F(AboutBoxTest, TheCloseBoxClosesIt)
-{
+TEST_F(AboutBoxTest, TheCloseBoxClosesIt) {
     const int result = RunModal([&] { Box.close(); });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(Box.isVisible());
 }
 
-TEST_F(AboutBoxTest, OpeningItWhileOpenFailsAndLeavesItOpen)
-{
+TEST_F(AboutBoxTest, OpeningItWhileOpenFailsAndLeavesItOpen) {
     std::string message;
     bool stillOpen = false;
     RunModal([&] {
@@ -124,8 +116,7 @@ TEST_F(AboutBoxTest, OpeningItWhileOpenFailsAndLeavesItOpen)
     EXPECT_TRUE(stillOpen);
 }
 
-TEST_F(AboutBoxTest, OpensAgainWithTheSameTexts)
-{
+TEST_F(AboutBoxTest, OpensAgainWithTheSameTexts) {
     RunModal([] {});
     const QString version = Box.Version->text();
     RunModal([] {});
@@ -144,8 +135,7 @@ protected:
 
 class AboutBoxBlockTest : public DialogFixture {};
 
-TEST_F(AboutBoxBlockTest, WhileOpenTheFormsTakeNoInputButOtherWindowsDo)
-{
+TEST_F(AboutBoxBlockTest, WhileOpenTheFormsTakeNoInputButOtherWindowsDo) {
     TOptions& options = Start();
     options.ShowDialog();
     TClickCounter tray;

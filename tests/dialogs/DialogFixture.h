@@ -22,8 +22,7 @@
 
 class DialogFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         SettingsPath = Dir.filePath(QStringLiteral("settings.reg")).toStdString();
         Application->ErrorBoxHook = [this](const QString&, const QString& text) {
@@ -31,24 +30,22 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Stop();
         Application->ErrorBoxHook = nullptr;
     }
 
     // Writes settings as the program would, adjusted by the test, before the viewer starts.
-    void Settings(const std::function<void(TViewerOptions&)>& adjust)
-    {
+    void Settings(const std::function<void(TViewerOptions&)>& adjust) {
         TViewerOptions options(std::make_shared<TRegFileStore>(SettingsPath));
         adjust(options);
         options.SaveToRegistry();
     }
 
     // The settings as the file now holds them.
-    std::unique_ptr<TViewerOptions> SavedSettings() const
-    {
-        auto options = std::make_unique<TViewerOptions>(std::make_shared<TRegFileStore>(SettingsPath));
+    std::unique_ptr<TViewerOptions> SavedSettings() const {
+        auto options =
+            std::make_unique<TViewerOptions>(std::make_shared<TRegFileStore>(SettingsPath));
         options->LoadFromRegistry();
         return options;
     }
@@ -56,8 +53,7 @@ protected:
     // Starts the viewer over the settings file (or the given store) and creates the dialog in
     // its design state, as the program does at start-up.
     TOptions& Start(std::shared_ptr<TSettingsStore> store = nullptr,
-                    const TFileSystem* fs = nullptr)
-    {
+                    const TFileSystem* fs = nullptr) {
         Stop();
         if (!store)
             store = std::make_shared<TRegFileStore>(SettingsPath);
@@ -69,8 +65,7 @@ protected:
         return *Options_;
     }
 
-    void Stop()
-    {
+    void Stop() {
         Options_.reset();
         Viewer_.reset();
     }
@@ -78,8 +73,7 @@ protected:
     TViewerOptions& Current() const { return *Viewer_->ViewerOptions; }
 
     // Creates a folder below the temporary folder, with empty picture files, and returns its path.
-    std::string MakeFolder(const QString& relative, int pictures = 0)
-    {
+    std::string MakeFolder(const QString& relative, int pictures = 0) {
         EXPECT_TRUE(QDir(Dir.path()).mkpath(relative));
         for (int i = 0; i < pictures; ++i) {
             QFile file(Dir.filePath(relative + QStringLiteral("/%1.jpg").arg(i)));
@@ -88,8 +82,7 @@ protected:
         return Dir.filePath(relative).toStdString();
     }
 
-    static const char* StickAtErrorText()
-    {
+    static const char* StickAtErrorText() {
         return "Error|\"Stick Viewer at:\" should be a valid number, please input a valid number";
     }
 

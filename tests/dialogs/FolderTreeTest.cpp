@@ -9,8 +9,7 @@
 namespace {
 
 // The tests run with a temporary folder as the home folder (main.cpp).
-TEST(FolderTreeTest, StartsAtTheDesktopFolderOrElseTheHomeFolder)
-{
+TEST(FolderTreeTest, StartsAtTheDesktopFolderOrElseTheHomeFolder) {
     const QString desktop = QDir::home().filePath(QStringLiteral("Desktop"));
     ASSERT_FALSE(QDir(desktop).exists());
     {
@@ -28,8 +27,7 @@ TEST(FolderTreeTest, StartsAtTheDesktopFolderOrElseTheHomeFolder)
     ASSERT_TRUE(QDir::home().rmdir(QStringLiteral("Desktop")));
 }
 
-TEST(FolderTreeTest, ListsFoldersOnlyWithoutHiddenOnesFromTheRootDownWithoutWatching)
-{
+TEST(FolderTreeTest, ListsFoldersOnlyWithoutHiddenOnesFromTheRootDownWithoutWatching) {
     TFolderTree tree;
     auto* model = static_cast<QFileSystemModel*>(tree.model());
     // The top node is the file system's root.
@@ -41,8 +39,7 @@ TEST(FolderTreeTest, ListsFoldersOnlyWithoutHiddenOnesFromTheRootDownWithoutWatc
     EXPECT_TRUE(model->isReadOnly());
 }
 
-TEST(FolderTreeTest, HandsOverNothingWhenNothingIsSelected)
-{
+TEST(FolderTreeTest, HandsOverNothingWhenNothingIsSelected) {
     TFolderTree tree;
     tree.clearSelection();
     EXPECT_EQ(tree.SelectedPath(), std::string());

@@ -16,23 +16,20 @@ namespace {
 
 class OptionsFoldersTest : public DialogFixture {
 protected:
-    TOptions& Loaded(const TFileSystem* fs = nullptr)
-    {
+    TOptions& Loaded(const TFileSystem* fs = nullptr) {
         TOptions& options = Start(nullptr, fs);
         options.LoadFromOptions();
         return options;
     }
 
-    static std::vector<std::string> Listed(const TOptions& options)
-    {
+    static std::vector<std::string> Listed(const TOptions& options) {
         std::vector<std::string> listed;
         for (int i = 0; i < options.lbFolders->count(); ++i)
             listed.push_back(TOptions::FolderOf(options.lbFolders->item(i)));
         return listed;
     }
 
-    void Add(TOptions& options, const std::string& folder)
-    {
+    void Add(TOptions& options, const std::string& folder) {
         ASSERT_TRUE(options.ShellTreeView1->SelectFolder(QString::fromStdString(folder)));
         options.bAddClick();
     }
@@ -42,34 +39,28 @@ protected:
 class TLockedFolderFileSystem : public TFileSystem {
 public:
     std::string Locked;
-    bool FolderExists(const std::string& path) const override
-    {
+    bool FolderExists(const std::string& path) const override {
         return TFileSystem::Native().FolderExists(path);
     }
-    bool FileExists(const std::string& path) const override
-    {
+    bool FileExists(const std::string& path) const override {
         return TFileSystem::Native().FileExists(path);
     }
-    TFolderId EnterFolder(const std::string& path) const override
-    {
+    TFolderId EnterFolder(const std::string& path) const override {
         if (path == Locked)
             throw EInOutError(5);
         return TFileSystem::Native().EnterFolder(path);
     }
     void EnumeratePictures(const std::string& folder,
-                           const std::function<void(const std::string&)>& onName) const override
-    {
+                           const std::function<void(const std::string&)>& onName) const override {
         TFileSystem::Native().EnumeratePictures(folder, onName);
     }
     void EnumerateSubfolders(const std::string& folder,
-                             const std::function<void(const std::string&)>& onName) const override
-    {
+                             const std::function<void(const std::string&)>& onName) const override {
         TFileSystem::Native().EnumerateSubfolders(folder, onName);
     }
 };
 
-TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing)
-{
+TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing) {
     const std::string root = MakeFolder(QStringLiteral("root"), 1);
     const std::string a = MakeFolder(QStringLiteral("root/a"), 2);
     const std::string b = MakeFolder(QStringLiteral("root/b"), 3);
@@ -94,16 +85,14 @@ TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing)
     }
 }
 
-TEST_F(OptionsFoldersTest, AddRightAfterOpeningAddsTheStartFolder)
-{
+TEST_F(OptionsFoldersTest, AddRightAfterOpeningAddsTheStartFolder) {
     TOptions& options = Loaded();
     options.cbRecurse->setChecked(false);
     options.bAddClick();
     EXPECT_EQ(Listed(options), std::vector<std::string>{QDir::homePath().toStdString()});
 }
 
-TEST_F(OptionsFoldersTest, RemoveTakesOutEverySelectedEntry)
-{
+TEST_F(OptionsFoldersTest, RemoveTakesOutEverySelectedEntry) {
     const std::string a = MakeFolder(QStringLiteral("a"), 1);
     const std::string b = MakeFolder(QStringLiteral("b"), 2);
     const std::string c = MakeFolder(QStringLiteral("c"), 4);
@@ -126,8 +115,7 @@ TEST_F(OptionsFoldersTest, RemoveTakesOutEverySelectedEntry)
     EXPECT_TRUE(options.lbFolders->selectedItems().isEmpty());
 }
 
-TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheNextReload)
-{
+TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheNextReload) {
     const std::string a = MakeFolder(QStringLiteral("a"), 1);
     const std::string b = MakeFolder(QStringLiteral("b"), 2);
     Settings([&](TViewerOptions& o) {
@@ -147,8 +135,7 @@ TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheN
     EXPECT_EQ(Listed(options), std::vector<std::string>{a});
 }
 
-TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWere)
-{
+TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWere) {
     const std::string a = MakeFolder(QStringLiteral("a"), 1);
     const std::string root = MakeFolder(QStringLiteral("root"), 1);
     const std::string locked = MakeFolder(QStringLiteral("root/locked"), 1);
@@ -171,8 +158,7 @@ TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWer
     Stop(); // the file system goes before the viewer otherwise
 }
 
-TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList)
-{
+TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList) {
     const std::string odd = Dir.path().toStdString() + "/caf\xE9";
     ASSERT_EQ(::mkdir(odd.c_str(), 0755), 0);
     ASSERT_TRUE(TFileSystem::Native().FolderExists(odd));
@@ -186,8 +172,7 @@ TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList)
     EXPECT_EQ(Current().Directories.Count(), 0);
 }
 
-TEST_F(OptionsFoldersTest, ListScrollsSidewaysAsFarAsTheWidestEntryPlusAnX)
-{
+TEST_F(OptionsFoldersTest, ListScrollsSidewaysAsFarAsTheWidestEntryPlusAnX) {
     const std::string shortOne = MakeFolder(QStringLiteral("s"));
     const std::string longOne = MakeFolder(QString(120, QLatin1Char('w')));
     TOptions& options = Loaded();
@@ -201,7 +186,8 @@ TEST_F(OptionsFoldersTest, ListScrollsSidewaysAsFarAsTheWidestEntryPlusAnX)
     Add(options, longOne);
     QCoreApplication::processEvents();
     const QFontMetrics metrics(options.lbFolders->font());
-    const int extent = metrics.horizontalAdvance(QString::fromStdString(longOne) + QLatin1Char('x'));
+    const int extent =
+        metrics.horizontalAdvance(QString::fromStdString(longOne) + QLatin1Char('x'));
     QScrollBar* bar = options.lbFolders->horizontalScrollBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum() + options.lbFolders->viewport()->width(), extent);

@@ -12,22 +12,19 @@ namespace {
 
 class OptionsHandlerTest : public DialogFixture {
 protected:
-    TOptions& Loaded()
-    {
+    TOptions& Loaded() {
         TOptions& options = Start();
         options.LoadFromOptions();
         return options;
     }
 
-    static void Retype(QLineEdit* edit, const QString& text)
-    {
+    static void Retype(QLineEdit* edit, const QString& text) {
         edit->clear();
         QTest::keyClicks(edit, text);
     }
 };
 
-TEST_F(OptionsHandlerTest, SizeBoxesKeepTheViewersBottomAndRightEdges)
-{
+TEST_F(OptionsHandlerTest, SizeBoxesKeepTheViewersBottomAndRightEdges) {
     Settings([](TViewerOptions& o) { o.StickyViewer = false; });
     TOptions& options = Loaded();
     Viewer_->SetBounds(500, 100, 340, 200);
@@ -43,8 +40,7 @@ TEST_F(OptionsHandlerTest, SizeBoxesKeepTheViewersBottomAndRightEdges)
     EXPECT_EQ(Current().ViewerWidth, 200);
 }
 
-TEST_F(OptionsHandlerTest, TypedSizesApplyAtOnceAndAreLimitedWhenTheBoxIsLeft)
-{
+TEST_F(OptionsHandlerTest, TypedSizesApplyAtOnceAndAreLimitedWhenTheBoxIsLeft) {
     Settings([](TViewerOptions& o) { o.StickyViewer = false; });
     TOptions& options = Loaded();
     QLineEdit* edit = options.seHeight->Edit();
@@ -62,8 +58,7 @@ TEST_F(OptionsHandlerTest, TypedSizesApplyAtOnceAndAreLimitedWhenTheBoxIsLeft)
     EXPECT_EQ(Viewer_->Height(), 10);
 }
 
-TEST_F(OptionsHandlerTest, TrackBarSetsAlphaAndCaption)
-{
+TEST_F(OptionsHandlerTest, TrackBarSetsAlphaAndCaption) {
     struct Row {
         int position;
         int alpha;
@@ -87,8 +82,7 @@ TEST_F(OptionsHandlerTest, TrackBarSetsAlphaAndCaption)
     EXPECT_EQ(options.tbTrans->value(), 1000);
 }
 
-TEST_F(OptionsHandlerTest, TransparencyOffMakesTheViewerOpaqueAndKeepsTheStrength)
-{
+TEST_F(OptionsHandlerTest, TransparencyOffMakesTheViewerOpaqueAndKeepsTheStrength) {
     TOptions& options = Loaded();
     options.cbTrans->click();
     EXPECT_FALSE(Viewer_->AlphaBlend());
@@ -103,23 +97,20 @@ TEST_F(OptionsHandlerTest, TransparencyOffMakesTheViewerOpaqueAndKeepsTheStrengt
     EXPECT_EQ(Viewer_->AlphaBlendValue(), 154);
 }
 
-TEST_F(OptionsHandlerTest, SnapDistanceTyping)
-{
+TEST_F(OptionsHandlerTest, SnapDistanceTyping) {
     struct Row {
         const char* typed;
-        int errors;     // error boxes while typing it into the emptied box
-        int stickAt;    // StickAt afterwards (20 before)
+        int errors;  // error boxes while typing it into the emptied box
+        int stickAt; // StickAt afterwards (20 before)
         const char* text;
     };
     const Row rows[] = {
-        {"-7", 1, 0, "0"},       // the minus alone is no number; -7 becomes 0
-        {"abc", 3, 20, "abc"},   // every keystroke shows the error
-        {"35", 0, 35, "35"},
-        {"$1F", 1, 31, "$1F"},   // "$" alone is no number
-        {"0x10", 1, 16, "0x10"}, // "0x" alone is no number
-        {"x7", 1, 7, "x7"},
-        {" 9", 1, 9, " 9"},
-        {"5 ", 1, 5, "5 "},      // the blank after the digits is refused, the 5 stays in force
+        {"-7", 1, 0, "0"},     // the minus alone is no number; -7 becomes 0
+        {"abc", 3, 20, "abc"}, // every keystroke shows the error
+        {"35", 0, 35, "35"},     {"$1F", 1, 31, "$1F"}, // "$" alone is no number
+        {"0x10", 1, 16, "0x10"},                        // "0x" alone is no number
+        {"x7", 1, 7, "x7"},      {" 9", 1, 9, " 9"},
+        {"5 ", 1, 5, "5 "}, // the blank after the digits is refused, the 5 stays in force
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -136,8 +127,7 @@ TEST_F(OptionsHandlerTest, SnapDistanceTyping)
     }
 }
 
-TEST_F(OptionsHandlerTest, AcceptedSnapDistanceRewritesTheHint)
-{
+TEST_F(OptionsHandlerTest, AcceptedSnapDistanceRewritesTheHint) {
     TOptions& options = Loaded();
     options.eStickAt->setText(QStringLiteral("-7"));
     EXPECT_EQ(options.eStickAt->text(), QStringLiteral("0"));
@@ -149,8 +139,7 @@ TEST_F(OptionsHandlerTest, AcceptedSnapDistanceRewritesTheHint)
               QStringLiteral("Snap to edge when window is within 0 pixels of the edge"));
 }
 
-TEST_F(OptionsHandlerTest, StickyOffDisablesTheDistanceAndEdgesKeepingTheirValues)
-{
+TEST_F(OptionsHandlerTest, StickyOffDisablesTheDistanceAndEdgesKeepingTheirValues) {
     TOptions& options = Loaded();
     const std::initializer_list<QWidget*> controls{options.eStickAt, options.cbTop, options.cbLeft,
                                                    options.cbRight, options.cbBottom};
@@ -168,8 +157,7 @@ TEST_F(OptionsHandlerTest, StickyOffDisablesTheDistanceAndEdgesKeepingTheirValue
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
 }
 
-TEST_F(OptionsHandlerTest, EachCheckBoxWritesItsOwnSwitch)
-{
+TEST_F(OptionsHandlerTest, EachCheckBoxWritesItsOwnSwitch) {
     TOptions& options = Loaded();
     const std::pair<QCheckBox*, bool TViewerOptions::*> rows[] = {
         {options.cbTop, &TViewerOptions::StickAtTop},
@@ -195,8 +183,7 @@ TEST_F(OptionsHandlerTest, EachCheckBoxWritesItsOwnSwitch)
     }
 }
 
-TEST_F(OptionsHandlerTest, TimeBoxStartsAndStopsTheSlideShow)
-{
+TEST_F(OptionsHandlerTest, TimeBoxStartsAndStopsTheSlideShow) {
     TOptions& options = Loaded();
     QLineEdit* edit = options.seTime->Edit();
 
@@ -217,8 +204,7 @@ TEST_F(OptionsHandlerTest, TimeBoxStartsAndStopsTheSlideShow)
     EXPECT_FALSE(Viewer_->Timer1->Running());
 }
 
-TEST_F(OptionsHandlerTest, TimeBoxRefusesIntervalsTooLongForTheSettings)
-{
+TEST_F(OptionsHandlerTest, TimeBoxRefusesIntervalsTooLongForTheSettings) {
     TOptions& options = Loaded();
     QLineEdit* edit = options.seTime->Edit();
     edit->clear();

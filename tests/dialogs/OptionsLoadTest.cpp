@@ -11,13 +11,11 @@ namespace {
 
 using OptionsLoadTest = DialogFixture;
 
-QRect Bounds(const TViewer& v)
-{
+QRect Bounds(const TViewer& v) {
     return {v.Left(), v.Top(), v.Width(), v.Height()};
 }
 
-TEST_F(OptionsLoadTest, DefaultSettingsMoveTheTrackBarButKeepTheViewerAsStartUpSetIt)
-{
+TEST_F(OptionsLoadTest, DefaultSettingsMoveTheTrackBarButKeepTheViewerAsStartUpSetIt) {
     TOptions& options = Start();
     const QRect before = Bounds(*Viewer_);
     options.LoadFromOptions();
@@ -38,8 +36,7 @@ TEST_F(OptionsLoadTest, DefaultSettingsMoveTheTrackBarButKeepTheViewerAsStartUpS
     EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(OptionsLoadTest, TransparencyValueGoesThroughTheTrackBarsPositions)
-{
+TEST_F(OptionsLoadTest, TransparencyValueGoesThroughTheTrackBarsPositions) {
     struct Row {
         int stored;
         int position;
@@ -57,8 +54,7 @@ TEST_F(OptionsLoadTest, TransparencyValueGoesThroughTheTrackBarsPositions)
     }
 }
 
-TEST_F(OptionsLoadTest, TimerDelayLoadsAsWholeSecondsAndIsRewrittenOnlyWhenTheBoxChanges)
-{
+TEST_F(OptionsLoadTest, TimerDelayLoadsAsWholeSecondsAndIsRewrittenOnlyWhenTheBoxChanges) {
     struct Row {
         int stored;
         const char* box;
@@ -85,8 +81,7 @@ TEST_F(OptionsLoadTest, TimerDelayLoadsAsWholeSecondsAndIsRewrittenOnlyWhenTheBo
     }
 }
 
-TEST_F(OptionsLoadTest, NegativeSnapDistanceLoadsAsZeroWithItsHint)
-{
+TEST_F(OptionsLoadTest, NegativeSnapDistanceLoadsAsZeroWithItsHint) {
     Settings([](TViewerOptions& o) { o.StickAt = -5; });
     TOptions& options = Start();
     options.LoadFromOptions();
@@ -97,8 +92,7 @@ TEST_F(OptionsLoadTest, NegativeSnapDistanceLoadsAsZeroWithItsHint)
     EXPECT_TRUE(StickAtErrors.empty());
 }
 
-TEST_F(OptionsLoadTest, SizesAreLimitedToTheWorkAreaKeepingTheViewersBottomAndRightEdges)
-{
+TEST_F(OptionsLoadTest, SizesAreLimitedToTheWorkAreaKeepingTheViewersBottomAndRightEdges) {
     Settings([](TViewerOptions& o) {
         o.StickyViewer = false;
         o.ViewerHeight = 2000;
@@ -121,8 +115,7 @@ TEST_F(OptionsLoadTest, SizesAreLimitedToTheWorkAreaKeepingTheViewersBottomAndRi
     EXPECT_EQ(Viewer_->Left() + Viewer_->Width(), right);
 }
 
-TEST_F(OptionsLoadTest, AShrunkWorkAreaLimitsTheSizesAtTheNextLoad)
-{
+TEST_F(OptionsLoadTest, AShrunkWorkAreaLimitsTheSizesAtTheNextLoad) {
     TOptions& options = Start();
     options.LoadFromOptions();
     Work = {0, 0, 300, 200};
@@ -132,8 +125,7 @@ TEST_F(OptionsLoadTest, AShrunkWorkAreaLimitsTheSizesAtTheNextLoad)
     EXPECT_EQ(options.seHeight->MaxValue(), 200);
 }
 
-TEST_F(OptionsLoadTest, SwitchesOffDisableTheirControls)
-{
+TEST_F(OptionsLoadTest, SwitchesOffDisableTheirControls) {
     Settings([](TViewerOptions& o) {
         o.Transparency = false;
         o.StickyViewer = false;
@@ -152,8 +144,7 @@ TEST_F(OptionsLoadTest, SwitchesOffDisableTheirControls)
     EXPECT_TRUE(options.cbTop->isChecked()); // disabled, not cleared
 }
 
-TEST_F(OptionsLoadTest, ControlsThatAlreadyShowTheirSettingRunNothing)
-{
+TEST_F(OptionsLoadTest, ControlsThatAlreadyShowTheirSettingRunNothing) {
     TOptions& options = Start();
     options.LoadFromOptions();
     // Changed behind the dialog's back: a second load leaves them alone because no control's
@@ -167,8 +158,7 @@ TEST_F(OptionsLoadTest, ControlsThatAlreadyShowTheirSettingRunNothing)
     EXPECT_EQ(Bounds(*Viewer_), QRect(100, 100, 50, 60));
 }
 
-TEST_F(OptionsLoadTest, ListsTheFoldersAndCountsThePictures)
-{
+TEST_F(OptionsLoadTest, ListsTheFoldersAndCountsThePictures) {
     const std::string a = MakeFolder(QStringLiteral("a"), 2);
     const std::string b = MakeFolder(QStringLiteral("b"), 3);
     Settings([&](TViewerOptions& o) {
@@ -189,8 +179,7 @@ namespace {
 
 // Settings that could not be read leave the viewer in its own place and size; the first load
 // meets controls that already show the defaults and so moves nothing.
-TEST_F(OptionsLoadTest, UnreadableSettingsLeaveTheViewerWhereTheFormPutIt)
-{
+TEST_F(OptionsLoadTest, UnreadableSettingsLeaveTheViewerWhereTheFormPutIt) {
     QFile file(QString::fromStdString(SettingsPath));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("garbage\n");

@@ -24,8 +24,7 @@ protected:
     bool WriteAll(int, const std::string&) override { return false; }
 };
 
-TEST_F(OptionsWindowTest, HasItsCaptionAndIsFixedSize)
-{
+TEST_F(OptionsWindowTest, HasItsCaptionAndIsFixedSize) {
     TOptions& options = Start();
     options.ShowDialog();
     EXPECT_EQ(options.windowTitle(), QStringLiteral("Glimmora Options"));
@@ -36,8 +35,7 @@ TEST_F(OptionsWindowTest, HasItsCaptionAndIsFixedSize)
     EXPECT_EQ(options.lbTime->buddy(), options.seTime);
 }
 
-TEST_F(OptionsWindowTest, OpeningLoadsButOpeningWhileOpenOnlyRaises)
-{
+TEST_F(OptionsWindowTest, OpeningLoadsButOpeningWhileOpenOnlyRaises) {
     TOptions& options = Start();
     options.ShowDialog();
     EXPECT_TRUE(options.isVisible());
@@ -55,8 +53,7 @@ TEST_F(OptionsWindowTest, OpeningLoadsButOpeningWhileOpenOnlyRaises)
     EXPECT_EQ(options.eStickAt->text(), QStringLiteral("99"));
 }
 
-TEST_F(OptionsWindowTest, EveryWayOfClosingSavesAndHides)
-{
+TEST_F(OptionsWindowTest, EveryWayOfClosingSavesAndHides) {
     struct Row {
         const char* way;
         std::function<void(TOptions&)> close;
@@ -79,8 +76,7 @@ TEST_F(OptionsWindowTest, EveryWayOfClosingSavesAndHides)
     }
 }
 
-TEST_F(OptionsWindowTest, EnterDoesNotPressOK)
-{
+TEST_F(OptionsWindowTest, EnterDoesNotPressOK) {
     TOptions& options = Start();
     options.ShowDialog();
     QTest::keyClick(options.cbRandom, Qt::Key_Return);
@@ -88,8 +84,7 @@ TEST_F(OptionsWindowTest, EnterDoesNotPressOK)
     EXPECT_TRUE(options.isVisible());
 }
 
-TEST_F(OptionsWindowTest, ASizeBeingTypedIsLimitedBeforeItIsSaved)
-{
+TEST_F(OptionsWindowTest, ASizeBeingTypedIsLimitedBeforeItIsSaved) {
     Settings([](TViewerOptions& o) { o.StickyViewer = false; });
     TOptions& options = Start();
     options.ShowDialog();
@@ -101,8 +96,7 @@ TEST_F(OptionsWindowTest, ASizeBeingTypedIsLimitedBeforeItIsSaved)
     EXPECT_EQ(Viewer_->Height(), 10);
 }
 
-TEST_F(OptionsWindowTest, AFailedSaveIsReportedAndTheDialogClosesAllTheSame)
-{
+TEST_F(OptionsWindowTest, AFailedSaveIsReportedAndTheDialogClosesAllTheSame) {
     TOptions& options = Start(std::make_shared<TFullDiskStore>(SettingsPath));
     options.ShowDialog();
     options.close();
@@ -111,8 +105,7 @@ TEST_F(OptionsWindowTest, AFailedSaveIsReportedAndTheDialogClosesAllTheSame)
     EXPECT_NE(Errors[0].find("Directory0"), std::string::npos) << Errors[0];
 }
 
-TEST_F(OptionsWindowTest, CentredTheFirstTimeThenWhereTheUserLeftIt)
-{
+TEST_F(OptionsWindowTest, CentredTheFirstTimeThenWhereTheUserLeftIt) {
     TOptions& options = Start();
     options.ShowDialog();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -125,17 +118,16 @@ TEST_F(OptionsWindowTest, CentredTheFirstTimeThenWhereTheUserLeftIt)
     EXPECT_EQ(options.pos(), QPoint(20, 30));
 }
 
-TEST_F(OptionsWindowTest, TabOrderFollowsTheLayout)
-{
+TEST_F(OptionsWindowTest, TabOrderFollowsTheLayout) {
     TOptions& options = Start();
     options.ShowDialog();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
     QWidget* const expected[] = {
-        options.cbTrans,  options.tbTrans,  options.ShellTreeView1, options.bAdd,
-        options.bRemove,  options.cbRandom, options.seTime,         options.seHeight,
-        options.seWidth,  options.cbSticky, options.eStickAt,       options.cbTop,
-        options.cbBottom, options.cbLeft,   options.cbRight,        options.lbFolders,
-        options.cbRecurse, options.bOK,     options.bRefresh,       options.cbTrans};
+        options.cbTrans,   options.tbTrans,  options.ShellTreeView1, options.bAdd,
+        options.bRemove,   options.cbRandom, options.seTime,         options.seHeight,
+        options.seWidth,   options.cbSticky, options.eStickAt,       options.cbTop,
+        options.cbBottom,  options.cbLeft,   options.cbRight,        options.lbFolders,
+        options.cbRecurse, options.bOK,      options.bRefresh,       options.cbTrans};
     options.cbTrans->setFocus(Qt::TabFocusReason);
     for (QWidget* want : expected) {
         // A spin edit hands its focus to its text.

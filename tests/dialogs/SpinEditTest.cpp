@@ -27,8 +27,7 @@ private:
 
 class SpinEditTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Box.setLocale(QLocale::c());
         auto timer = std::make_unique<TFakeRepeatTimer>(&Starts);
         Repeat = timer.get();
@@ -40,21 +39,34 @@ protected:
     TFakeRepeatTimer* Repeat = nullptr; // owned by Box
 };
 
-TEST(ParseWholeNumberTest, ReadsDecimalAndHexadecimalWholeNumbers)
-{
+TEST(ParseWholeNumberTest, ReadsDecimalAndHexadecimalWholeNumbers) {
     struct Row {
         const char* text;
         std::optional<std::int32_t> value;
     };
     const Row rows[] = {
-        {"42", 42},           {"-42", -42},       {"+7", 7},
-        {"  12", 12},         {"$1F", 31},        {"x1f", 31},
-        {"X10", 16},          {"0x10", 16},       {"-$10", -16},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
-        {"", std::nullopt},   {" ", std::nullopt}, {"-", std::nullopt},
-        {"$", std::nullopt},  {"0x", std::nullopt}, {"12 ", std::nullopt},
-        {"1.5", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt},
-        {"2147483648", std::nullopt}, {"99999999999999999999999", std::nullopt},
+        {"42", 42},
+        {"-42", -42},
+        {"+7", 7},
+        {"  12", 12},
+        {"$1F", 31},
+        {"x1f", 31},
+        {"X10", 16},
+        {"0x10", 16},
+        {"-$10", -16},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"abc", std::nullopt},
+        {"12a", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
         {"\xd9\xa3", std::nullopt}, // an Arabic-Indic digit is no digit here
     };
     for (const Row& row : rows) {
@@ -64,12 +76,11 @@ TEST(ParseWholeNumberTest, ReadsDecimalAndHexadecimalWholeNumbers)
     EXPECT_EQ(ParseWholeNumber64(QStringLiteral("99999999999999999999999")), INT64_MAX);
 }
 
-TEST_F(SpinEditTest, ValueReadsTheMinimumForTextThatIsNoWholeNumber)
-{
+TEST_F(SpinEditTest, ValueReadsTheMinimumForTextThatIsNoWholeNumber) {
     Box.SetMinValue(10);
     Box.SetMaxValue(100);
-    const std::pair<const char*, int> rows[] = {
-        {"", 10}, {"abc", 10}, {"1.5", 10}, {"-", 10}, {"42", 42}, {"-3", -3}, {"500", 500}};
+    const std::pair<const char*, int> rows[] = {{"", 10},   {"abc", 10}, {"1.5", 10}, {"-", 10},
+                                                {"42", 42}, {"-3", -3},  {"500", 500}};
     for (const auto& [text, value] : rows) {
         SCOPED_TRACE(text);
         Box.SetText(QString::fromLatin1(text));
@@ -77,14 +88,13 @@ TEST_F(SpinEditTest, ValueReadsTheMinimumForTextThatIsNoWholeNumber)
     }
 }
 
-TEST_F(SpinEditTest, AssignedValuesAreLimitedUnlessTheLimitsAreEqual)
-{
+TEST_F(SpinEditTest, AssignedValuesAreLimitedUnlessTheLimitsAreEqual) {
     struct Row {
         int min, max, assigned;
         const char* text;
     };
     const Row rows[] = {
-        {10, 100, 5, "10"}, {10, 100, 500, "100"}, {10, 100, 50, "50"},
+        {10, 100, 5, "10"}, {10, 100, 500, "100"},  {10, 100, 50, "50"},
         {0, 0, -5, "-5"},   {0, 0, 99999, "99999"}, {7, 7, 1, "1"},
     };
     for (const Row& row : rows) {
@@ -96,8 +106,7 @@ TEST_F(SpinEditTest, AssignedValuesAreLimitedUnlessTheLimitsAreEqual)
     }
 }
 
-TEST_F(SpinEditTest, ChangeFiresOnlyWhenTheTextChanges)
-{
+TEST_F(SpinEditTest, ChangeFiresOnlyWhenTheTextChanges) {
     Box.SetValue(5);
     QSignalSpy changes(&Box, &TSpinEdit::Change);
     Box.SetValue(5);
@@ -108,8 +117,7 @@ TEST_F(SpinEditTest, ChangeFiresOnlyWhenTheTextChanges)
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST_F(SpinEditTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly)
-{
+TEST_F(SpinEditTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly) {
     Box.SetText(QString());
     QTest::keyClicks(Box.Edit(), QStringLiteral("1a2 .b-+#9"));
     EXPECT_EQ(Box.Text(), QStringLiteral("12.-+9"));
@@ -123,8 +131,7 @@ TEST_F(SpinEditTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly)
     EXPECT_EQ(Box.Text(), QStringLiteral("2.-+"));
 }
 
-TEST_F(SpinEditTest, LeavingTheBoxLimitsItsValue)
-{
+TEST_F(SpinEditTest, LeavingTheBoxLimitsItsValue) {
     Box.SetMinValue(10);
     Box.SetMaxValue(100);
     struct Row {
@@ -135,7 +142,7 @@ TEST_F(SpinEditTest, LeavingTheBoxLimitsItsValue)
     const Row rows[] = {
         {"500", Qt::TabFocusReason, "100"},
         {"3", Qt::MouseFocusReason, "10"},
-        {"", Qt::TabFocusReason, ""},          // reads as the minimum: within the limits
+        {"", Qt::TabFocusReason, ""}, // reads as the minimum: within the limits
         {"50", Qt::TabFocusReason, "50"},
         {"500", Qt::ActiveWindowFocusReason, "500"}, // another window: the box is not left
         {"500", Qt::PopupFocusReason, "500"},        // its context menu: not left either
@@ -149,8 +156,7 @@ TEST_F(SpinEditTest, LeavingTheBoxLimitsItsValue)
     }
 }
 
-TEST_F(SpinEditTest, UpAndDownKeysStepByTheIncrementWithinTheLimits)
-{
+TEST_F(SpinEditTest, UpAndDownKeysStepByTheIncrementWithinTheLimits) {
     Box.SetMinValue(10);
     Box.SetMaxValue(30);
     Box.SetIncrement(5);
@@ -165,8 +171,7 @@ TEST_F(SpinEditTest, UpAndDownKeysStepByTheIncrementWithinTheLimits)
     EXPECT_EQ(Box.Value(), 10);
 }
 
-TEST_F(SpinEditTest, StepsStopAtTheEndsOfTheWholeNumbers)
-{
+TEST_F(SpinEditTest, StepsStopAtTheEndsOfTheWholeNumbers) {
     Box.SetValue(INT_MAX);
     QTest::keyClick(Box.Edit(), Qt::Key_Up);
     EXPECT_EQ(Box.Value(), INT_MAX);
@@ -175,8 +180,7 @@ TEST_F(SpinEditTest, StepsStopAtTheEndsOfTheWholeNumbers)
     EXPECT_EQ(Box.Value(), INT_MIN);
 }
 
-TEST_F(SpinEditTest, AHeldArrowRepeatsAfter400msThenEvery100ms)
-{
+TEST_F(SpinEditTest, AHeldArrowRepeatsAfter400msThenEvery100ms) {
     struct Row {
         QToolButton* button;
         int step;
@@ -204,8 +208,7 @@ TEST_F(SpinEditTest, AHeldArrowRepeatsAfter400msThenEvery100ms)
     }
 }
 
-TEST_F(SpinEditTest, AClickedArrowStepsOnce)
-{
+TEST_F(SpinEditTest, AClickedArrowStepsOnce) {
     Box.SetValue(7);
     QTest::mouseClick(Box.DownButton(), Qt::LeftButton);
     EXPECT_EQ(Box.Value(), 6);

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-[[noreturn]] inline void FuzzCheckFailed(const char* condition, const char* file, int line)
-{
+[[noreturn]] inline void FuzzCheckFailed(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, condition);
     std::abort();
 }
 
-#define FUZZ_CHECK(condition) \
+#define FUZZ_CHECK(condition)                                                                      \
     ((condition) ? static_cast<void>(0) : FuzzCheckFailed(#condition, __FILE__, __LINE__))

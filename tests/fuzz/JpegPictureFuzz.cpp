@@ -2,8 +2,8 @@
 // EXIF orientation, the fit into a small box, and the scaled decode into it (then a second,
 // larger size and a single pixel). Every failure must be EJpegError, and only once.
 #include "Errors.h"
-#include "FuzzCheck.h"
 #include "Fitting.h"
+#include "FuzzCheck.h"
 #include "JpegPicture.h"
 
 #include <algorithm>
@@ -18,16 +18,14 @@ namespace {
 // cover the large ones.
 constexpr long long MaxDecodedPixels = 1LL << 20;
 
-QSize Fitted(const TJpegPicture& picture, int boxWidth, int boxHeight)
-{
+QSize Fitted(const TJpegPicture& picture, int boxWidth, int boxHeight) {
     const TFittedSize fit = FitToBox(picture.Width(), picture.Height(), boxWidth, boxHeight);
     // The window is never smaller than a pixel, and neither is what it draws.
     return {std::max(1, fit.Width), std::max(1, fit.Height)};
 }
 
 // The pixels at size; a data error may be thrown once, the size asked for comes back anyway.
-void Draw(TJpegPicture& picture, QSize size, bool& failed)
-{
+void Draw(TJpegPicture& picture, QSize size, bool& failed) {
     QImage pixels;
     try {
         pixels = picture.Pixels(size);
@@ -42,8 +40,7 @@ void Draw(TJpegPicture& picture, QSize size, bool& failed)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<unsigned char> bytes(data, data + size);
     try {
         TJpegPicture picture(std::move(bytes));

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 // The files of the kept folders, sorted; a missing folder has none.
-std::vector<std::string> KeptInputs()
-{
+std::vector<std::string> KeptInputs() {
     std::vector<std::string> files;
     for (const char* folder : {GLIMMORA_FUZZ_CORPUS, GLIMMORA_FUZZ_REGRESSIONS}) {
         std::error_code error;
@@ -33,21 +32,25 @@ std::vector<std::string> KeptInputs()
 
 class KeptInputTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(KeptInputTest, RunsThroughTheTarget)
-{
+TEST_P(KeptInputTest, RunsThroughTheTarget) {
     std::ifstream in(GetParam(), std::ios::binary);
     ASSERT_TRUE(in) << GetParam();
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     // The target aborts with the property that failed.
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+    EXPECT_EQ(
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        0);
 }
 
 // Test names from the files' folder and name: letters, digits and underscores only.
-std::string InputName(const testing::TestParamInfo<std::string>& info)
-{
+std::string InputName(const testing::TestParamInfo<std::string>& info) {
     const std::filesystem::path path(info.param);
-    std::string name = path.parent_path().parent_path().filename().string() + "_" + path.filename().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::string name =
+        path.parent_path().parent_path().filename().string() + "_" + path.filename().string();
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

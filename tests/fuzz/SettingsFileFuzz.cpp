@@ -34,8 +34,7 @@ public:
 // A folder of the run's own, in memory where there is a tmpfs: every input is saved twice.
 class TScratch {
 public:
-    TScratch()
-    {
+    TScratch() {
         const char* shm = "/dev/shm";
         const char* tmp = std::getenv("TMPDIR");
         std::string base = std::filesystem::is_directory(shm) ? shm : (tmp && *tmp ? tmp : "/tmp");
@@ -44,29 +43,25 @@ public:
             std::abort();
         Folder = pattern;
     }
-    ~TScratch()
-    {
+    ~TScratch() {
         std::error_code ignored;
         std::filesystem::remove_all(Folder, ignored);
     }
     std::string Folder;
 };
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
+void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     FUZZ_CHECK(out.good());
 }
 
-bool SameSettings(const TViewerOptions& a, const TViewerOptions& b)
-{
+bool SameSettings(const TViewerOptions& a, const TViewerOptions& b) {
     return a.Transparency == b.Transparency && a.StickyViewer == b.StickyViewer &&
            a.StickAtTop == b.StickAtTop && a.StickAtLeft == b.StickAtLeft &&
            a.StickAtRight == b.StickAtRight && a.StickAtBottom == b.StickAtBottom &&
@@ -78,8 +73,7 @@ bool SameSettings(const TViewerOptions& a, const TViewerOptions& b)
 }
 
 // The document alone: what parses formats to a text that parses to the same text.
-void CheckDocument(const std::string& text)
-{
+void CheckDocument(const std::string& text) {
     std::string formatted;
     try {
         formatted = TRegFileDocument::Parse(text).Format();
@@ -90,16 +84,14 @@ void CheckDocument(const std::string& text)
     FUZZ_CHECK(TRegFileDocument::Parse(formatted).Format() == formatted);
 }
 
-std::unique_ptr<TViewerOptions> Options(const std::string& path)
-{
+std::unique_ptr<TViewerOptions> Options(const std::string& path) {
     static const TEveryFolderExists folders;
     return std::make_unique<TViewerOptions>(std::make_shared<TRegFileStore>(path), &folders);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const TScratch scratch;
     const std::string path = scratch.Folder + "/settings.reg";
     const std::string bad = path + ".bad";

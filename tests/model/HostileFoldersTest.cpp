@@ -69,7 +69,8 @@ TEST(HostileFolders, ListedFolderThatBecameUnreadableEndsTheRebuildThere) {
             message = e.what();
         }
         bool ok = Holds(message == "File access denied", "the access error");
-        ok &= Holds(catalogue.Pictures == TPaths{dir / "a/p.jpg"}, "the folders before it keep their pictures");
+        ok &= Holds(catalogue.Pictures == TPaths{dir / "a/p.jpg"},
+                    "the folders before it keep their pictures");
         ok &= Holds(folders.Count() == 3, "the folder stays listed");
         return ok;
     });
@@ -122,7 +123,7 @@ TEST(HostileFolders, LinksInCirclesOrToNowhereEndTheWalk) {
     dir.MakeFile("top/a/1.jpg");
     dir.MakeLink(dir / "top/b", "top/a/to-b"); // a and b lead to each other
     dir.MakeLink(dir / "top/a", "top/b/to-a");
-    dir.MakeLink(dir / "gone", "top/nowhere");  // a folder link to nothing
+    dir.MakeLink(dir / "gone", "top/nowhere"); // a folder link to nothing
     dir.MakeLink(dir / "gone.jpg", "top/nothing.jpg");
     dir.MakeLink(dir / "top/a/1.jpg", "top/linked.jpg");
     TFolderList folders;
@@ -130,9 +131,12 @@ TEST(HostileFolders, LinksInCirclesOrToNowhereEndTheWalk) {
     catalogue.AddFolder(top, true, folders);
     // Each link is listed where the walk met it, and nothing below a folder already entered;
     // which of a and b comes first is the file system's order.
-    const TPaths fromA{top, dir / "top/a", dir / "top/a/to-b", dir / "top/a/to-b/to-a", dir / "top/b"};
-    const TPaths fromB{top, dir / "top/a", dir / "top/b", dir / "top/b/to-a", dir / "top/b/to-a/to-b"};
-    EXPECT_TRUE(Sorted(folders.Items()) == Sorted(fromA) || Sorted(folders.Items()) == Sorted(fromB))
+    const TPaths fromA{top, dir / "top/a", dir / "top/a/to-b", dir / "top/a/to-b/to-a",
+                       dir / "top/b"};
+    const TPaths fromB{top, dir / "top/a", dir / "top/b", dir / "top/b/to-a",
+                       dir / "top/b/to-a/to-b"};
+    EXPECT_TRUE(Sorted(folders.Items()) == Sorted(fromA) ||
+                Sorted(folders.Items()) == Sorted(fromB))
         << testing::PrintToString(folders.Items());
     // A link to a picture is a picture; one to nothing is listed as the file system lists it.
     const std::set<std::string> pictures(catalogue.Pictures.begin(), catalogue.Pictures.end());
@@ -160,34 +164,21 @@ TEST(HostileFolders, OneReadingGivesWhatBothEnumerationsGive) {
         [&](const std::string& n) { bothSubfolders.insert(n); });
     EXPECT_EQ(bothPictures, pictures);
     EXPECT_EQ(bothSubfolders, subfolders);
-    EXPECT_EQ(pictures, (std::set<std::string>{"1.jpg", ".hidden.JPG", "linked.jpg", "dangling.jpg"}));
+    EXPECT_EQ(pictures,
+              (std::set<std::string>{"1.jpg", ".hidden.JPG", "linked.jpg", "dangling.jpg"}));
     EXPECT_EQ(subfolders, (std::set<std::string>{"sub", "x.jpg", "link"}));
 }
 
 // Names that break naive quoting, parsing or text handling, as a folder's name and, with
 // ".jpg", as a picture's.
 const char* const HostileNames[] = {
-    "two words",
-    "  padded  ",
-    "quote\"d",
-    "it's",
-    "back\\slash",
-    "new\nline",
-    "carriage\rreturn",
-    "tab\there",
-    "-leading-dash",
-    "-",
-    "--",
-    "caf\xe9",           // Latin-1, not UTF-8
-    "\xff\xfe\x80",       // no encoding's text
-    "\xc3\xa5sa",        // UTF-8
-    "\xed\xa0\x80",       // an encoded surrogate, which UTF-8 forbids
-    "semi;colon",
-    "[bracketed]",
-    "=equals",
-    "@at",
-    "%HOME%",
-    "star*question?",
+    "two words",        "  padded  ",  "quote\"d",      "it's", "back\\slash", "new\nline",
+    "carriage\rreturn", "tab\there",   "-leading-dash", "-",    "--",
+    "caf\xe9",      // Latin-1, not UTF-8
+    "\xff\xfe\x80", // no encoding's text
+    "\xc3\xa5sa",   // UTF-8
+    "\xed\xa0\x80", // an encoded surrogate, which UTF-8 forbids
+    "semi;colon",       "[bracketed]", "=equals",       "@at",  "%HOME%",      "star*question?",
     "dotted.jpg",
 };
 
@@ -231,7 +222,8 @@ TPaths MakeTree(const std::string& root, int folderCount, int filesPerFolder) {
         const int fd = open(folder.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
         for (int i = 0; i < filesPerFolder; ++i) {
             const bool picture = i % 10 != 0;
-            const std::string name = "IMG_" + std::to_string(i) + (picture ? (i % 3 ? ".jpg" : ".JPG") : ".txt");
+            const std::string name =
+                "IMG_" + std::to_string(i) + (picture ? (i % 3 ? ".jpg" : ".JPG") : ".txt");
             close(openat(fd, name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
             if (picture)
                 pictures.push_back(folder + "/" + name);

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(ReadFile, GivesTheBytesOfARegularFile)
-{
+TEST(ReadFile, GivesTheBytesOfARegularFile) {
     TTempDir dir;
     const std::string content("\xFF\xD8\x00 picture \xFF\xD9", 14);
     const std::string path = dir.MakeFile("a.jpg", content);
@@ -19,8 +18,7 @@ TEST(ReadFile, GivesTheBytesOfARegularFile)
     EXPECT_TRUE(TFileSystem::Native().ReadFile(dir.MakeFile("empty.jpg")).empty());
 }
 
-TEST(ReadFile, RefusesWhatIsNoReadableFileNamingIt)
-{
+TEST(ReadFile, RefusesWhatIsNoReadableFileNamingIt) {
     TTempDir dir;
     const std::string cases[] = {dir / "missing.jpg", dir.MakeFolder("folder.jpg")};
     for (const std::string& path : cases) {

@@ -1,8 +1,8 @@
 // The settings in the Windows registry: each test works below a key of its own under
 // HKEY_CURRENT_USER and reads what was saved back through the registry API itself.
 
-#include "Errors.h"
 #include "RegistryStore.h"
+#include "Errors.h"
 #include "TestSupport.h"
 #include "ViewerOptions.h"
 #include "WideText.h"

@@ -106,7 +106,8 @@ private:
         if (n <= 0)
             return false;
         Pending_.append(buffer, static_cast<size_t>(n));
-        for (size_t end; (end = Pending_.find('\n')) != std::string::npos; Pending_.erase(0, end + 1))
+        for (size_t end; (end = Pending_.find('\n')) != std::string::npos;
+             Pending_.erase(0, end + 1))
             LastSaved_ = std::stoi(Pending_.substr(0, end));
         return true;
     }
@@ -142,9 +143,11 @@ TEST(SettingsFaults, KilledWhileSavingLeavesTheOldSettingsOrTheNew) {
         const int old = Generation(*before, folders);
         ASSERT_GE(old, 0);
         TSaver saver(path, folders);
-        ASSERT_TRUE(saver.ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), true));
+        ASSERT_TRUE(
+            saver.ReadUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), true));
         ASSERT_GE(saver.LastSaved(), 0) << "the saver saved nothing in 10 s";
-        ASSERT_TRUE(saver.ReadUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(delay(random))))
+        ASSERT_TRUE(saver.ReadUntil(std::chrono::steady_clock::now() +
+                                    std::chrono::microseconds(delay(random))))
             << "the saver stopped by itself";
         saver.Kill();
 
@@ -165,7 +168,8 @@ TEST(SettingsFaults, KilledWhileSavingLeavesTheOldSettingsOrTheNew) {
     }
     EXPECT_GE(iterations, 100) << "too few kills in the time allowed";
     std::printf("%d kills: %d left newer settings than the last save reported, %d cut a save short;"
-                " none lost a save\n", iterations, newer, interrupted);
+                " none lost a save\n",
+                iterations, newer, interrupted);
     RecordProperty("Kills", iterations);
     RecordProperty("CutShort", interrupted);
 }
@@ -181,7 +185,8 @@ const TBlockedSave BlockedSaves[] = {
     {"ReadOnlyFolder",
      [](const std::string& folder) {
          std::filesystem::permissions(folder, std::filesystem::perms(0555));
-         std::filesystem::permissions(std::filesystem::path(folder).parent_path(), std::filesystem::perms(0755));
+         std::filesystem::permissions(std::filesystem::path(folder).parent_path(),
+                                      std::filesystem::perms(0755));
          // Permissions do not stop root: run as nobody.
          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
              std::_Exit(3);
@@ -232,9 +237,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, SettingsBlockedSaveTest, testing::ValuesIn(Blocke
 struct TDamage {
     const char* Name;
     std::string Text;
-    const char* Error;       // the message, "" when it loads; a syntax error names file and line
+    const char* Error; // the message, "" when it loads; a syntax error names file and line
     bool KeptAsBad;
-    int StickAt;             // what the load left in StickAt (default 20)
+    int StickAt; // what the load left in StickAt (default 20)
 };
 
 std::string Repeated(char c, size_t n) {
@@ -244,21 +249,28 @@ std::string Repeated(char c, size_t n) {
 std::vector<TDamage> Damages() {
     const std::string nul(1, '\0');
     return {
-        {"WrongTypeStopsThere", Header + "\"StickAt\"=dword:00000005\n\"TimerDelay\"=\"abc\"\n\"ViewerLeft\"=dword:1\n",
+        {"WrongTypeStopsThere",
+         Header + "\"StickAt\"=dword:00000005\n\"TimerDelay\"=\"abc\"\n\"ViewerLeft\"=dword:1\n",
          "Invalid data type for 'TimerDelay'", true, 5},
         {"OutOfRangeNumbersAsTheyAre",
-         Header + "\"StickAt\"=dword:ffffffff\n\"TransparencyValue\"=dword:00010000\n\"ViewerHeight\"=dword:80000000\n",
+         Header + "\"StickAt\"=dword:ffffffff\n\"TransparencyValue\"=dword:"
+                  "00010000\n\"ViewerHeight\"=dword:80000000\n",
          "", false, -1},
-        {"NulInsideAString", Header + "\"StickAt\"=dword:00000007\n\"Directory1\"=\"/no" + nul + "where\"\n", "", false, 7},
+        {"NulInsideAString",
+         Header + "\"StickAt\"=dword:00000007\n\"Directory1\"=\"/no" + nul + "where\"\n", "", false,
+         7},
         {"NulInADword", Header + "\"StickAt\"=dword:000" + nul + "0007\n", "line 4", true, 20},
         {"NulsForText", Repeated('\0', 300), "line 1", true, 20},
-        {"VeryLongLine", Header + "\"StickAt\"=dword:00000009\n\"Directory1\"=\"/" + Repeated('x', 4 << 20) + "\"\n",
+        {"VeryLongLine",
+         Header + "\"StickAt\"=dword:00000009\n\"Directory1\"=\"/" + Repeated('x', 4 << 20) +
+             "\"\n",
          "", false, 9},
-        {"VeryLongGarbage", Header + "\"StickAt\"=dword:00000009\n" + Repeated('z', 4 << 20) + "\n", "line 5", true,
-         20},
+        {"VeryLongGarbage", Header + "\"StickAt\"=dword:00000009\n" + Repeated('z', 4 << 20) + "\n",
+         "line 5", true, 20},
         {"BlankLinesOnly", "\n\n\r\n", "", false, 20},
         {"HeaderOnly", "Windows Registry Editor Version 5.00\n", "", false, 20},
-        {"CutInsideAValue", Header + "\"StickAt\"=dword:0000000b\n\"Directory1\"=hex(1):41,\\\n", "line 5", true, 20},
+        {"CutInsideAValue", Header + "\"StickAt\"=dword:0000000b\n\"Directory1\"=hex(1):41,\\\n",
+         "line 5", true, 20},
     };
 }
 

@@ -8,9 +8,8 @@
 #include <vector>
 
 // The settings of generation n, the first n % (folders + 1) of folders listed.
-inline void SetGeneration(TViewerOptions& o, int n, const std::vector<std::string>& folders)
-{
-    bool* switches[] = {&o.Transparency, &o.StickyViewer, &o.StickAtTop, &o.StickAtLeft,
+inline void SetGeneration(TViewerOptions& o, int n, const std::vector<std::string>& folders) {
+    bool* switches[] = {&o.Transparency, &o.StickyViewer,  &o.StickAtTop,   &o.StickAtLeft,
                         &o.StickAtRight, &o.StickAtBottom, &o.RandomImages, &o.RecurseDirectories};
     for (int i = 0; i < 8; ++i)
         *switches[i] = (n >> i & 1) != 0;
@@ -27,18 +26,17 @@ inline void SetGeneration(TViewerOptions& o, int n, const std::vector<std::strin
 }
 
 // The generation the settings hold, or -1 when they are not wholly one generation's.
-inline int Generation(const TViewerOptions& o, const std::vector<std::string>& folders)
-{
+inline int Generation(const TViewerOptions& o, const std::vector<std::string>& folders) {
     TViewerOptions g; // its store is never used
     SetGeneration(g, o.StickAt, folders);
-    const bool same =
-        o.Transparency == g.Transparency && o.StickyViewer == g.StickyViewer &&
-        o.StickAtTop == g.StickAtTop && o.StickAtLeft == g.StickAtLeft &&
-        o.StickAtRight == g.StickAtRight && o.StickAtBottom == g.StickAtBottom &&
-        o.RandomImages == g.RandomImages && o.RecurseDirectories == g.RecurseDirectories &&
-        o.TimerDelay == g.TimerDelay && o.TransparencyValue == g.TransparencyValue &&
-        o.ViewerHeight == g.ViewerHeight && o.ViewerWidth == g.ViewerWidth &&
-        o.ViewerTop == g.ViewerTop && o.ViewerLeft == g.ViewerLeft &&
-        o.Directories.Items() == g.Directories.Items();
+    const bool same = o.Transparency == g.Transparency && o.StickyViewer == g.StickyViewer &&
+                      o.StickAtTop == g.StickAtTop && o.StickAtLeft == g.StickAtLeft &&
+                      o.StickAtRight == g.StickAtRight && o.StickAtBottom == g.StickAtBottom &&
+                      o.RandomImages == g.RandomImages &&
+                      o.RecurseDirectories == g.RecurseDirectories &&
+                      o.TimerDelay == g.TimerDelay && o.TransparencyValue == g.TransparencyValue &&
+                      o.ViewerHeight == g.ViewerHeight && o.ViewerWidth == g.ViewerWidth &&
+                      o.ViewerTop == g.ViewerTop && o.ViewerLeft == g.ViewerLeft &&
+                      o.Directories.Items() == g.Directories.Items();
     return same ? o.StickAt : -1;
 }

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s SETTINGS_FILE FOLDER...\n", argv[0]);
         return 2;

@@ -25,7 +25,8 @@ struct TExifCase {
 };
 
 void SetLe32(TBytes& b, std::size_t at, unsigned v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 const TExifCase ExifCases[] = {
@@ -33,13 +34,23 @@ const TExifCase ExifCases[] = {
     {"EmptyBlock", [](TBytes& b) { b.clear(); }, 1},
     {"SignatureOnly", [](TBytes& b) { b.resize(Tiff); }, 1},
     {"XmpNotExif", [](TBytes& b) { b[0] = 'h'; }, 1},
-    {"UnknownByteOrder", [](TBytes& b) { b[Tiff] = 'X'; b[Tiff + 1] = 'X'; }, 1},
+    {"UnknownByteOrder",
+     [](TBytes& b) {
+         b[Tiff] = 'X';
+         b[Tiff + 1] = 'X';
+     },
+     1},
     {"MixedByteOrder", [](TBytes& b) { b[Tiff + 1] = 'M'; }, 1},
     {"WrongMagic", [](TBytes& b) { b[Tiff + 2] = 43; }, 1},
     {"IfdPastEnd", [](TBytes& b) { SetLe32(b, IfdOffset, 4000); }, 1},
     {"IfdOffsetWrapsAround", [](TBytes& b) { SetLe32(b, IfdOffset, 0xffffffffu); }, 1},
     {"IfdAtLastByte", [](TBytes& b) { SetLe32(b, IfdOffset, unsigned(b.size() - Tiff - 1)); }, 1},
-    {"EntriesPastEnd", [](TBytes& b) { b[EntryCount] = 0xff; b[EntryCount + 1] = 0xff; }, 6},
+    {"EntriesPastEnd",
+     [](TBytes& b) {
+         b[EntryCount] = 0xff;
+         b[EntryCount + 1] = 0xff;
+     },
+     6},
     {"NoEntries", [](TBytes& b) { b[EntryCount] = 0; }, 1},
     {"TruncatedInEntry", [](TBytes& b) { b.resize(EntryValue); }, 1},
     {"TruncatedInValue", [](TBytes& b) { b.resize(EntryValue + 1); }, 1},
@@ -59,7 +70,8 @@ TEST_P(ExifOrientationTest, ReadsOnlyWhatIsThere) {
     // A copy of exactly the block's size, so a read past its end shows under a sanitizer.
     std::unique_ptr<unsigned char[]> exact(new unsigned char[block.size() + 1]);
     std::copy(block.begin(), block.end(), exact.get());
-    EXPECT_EQ(ExifOrientation(block.empty() ? nullptr : exact.get(), block.size()), GetParam().Expected);
+    EXPECT_EQ(ExifOrientation(block.empty() ? nullptr : exact.get(), block.size()),
+              GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ExifOrientationTest, testing::ValuesIn(ExifCases),
@@ -80,7 +92,8 @@ TEST(ExifOrientation, FindsTheTagAmongOthers) {
     const unsigned char other[12] = {0x0f, 0x01, 2, 0, 4, 0, 0, 0, 'A', 'c', 'm', 0};
     const unsigned char width[12] = {0x00, 0x01, 3, 0, 1, 0, 0, 0, 0x40, 0x01, 0, 0};
     const unsigned char orientation[12] = {0x12, 0x01, 3, 0, 1, 0, 0, 0, 8, 0, 0, 0};
-    for (const unsigned char* entry : {other, width, orientation}) block.insert(block.end(), entry, entry + 12);
+    for (const unsigned char* entry : {other, width, orientation})
+        block.insert(block.end(), entry, entry + 12);
     EXPECT_EQ(ExifOrientation(block.data(), block.size()), 8);
 }
 

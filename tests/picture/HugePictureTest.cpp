@@ -55,17 +55,18 @@ long StatusKb(const char* field) {
     std::string line;
     const std::string prefix = std::string(field) + ":";
     while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
     return -1;
 }
 
 // What the child reports through its pipe.
 struct TOutcome {
     int Width = 0, Height = 0;
-    int LoadError = 0;   // the JPEG error code of the load, 0 when it loaded
-    int DrawError = 0;   // the JPEG error code of the first draw, 0 when it drew
+    int LoadError = 0; // the JPEG error code of the load, 0 when it loaded
+    int DrawError = 0; // the JPEG error code of the first draw, 0 when it drew
     bool SecondDrawThrew = false;
-    bool Drawn = false;  // the canvas holds the picture's grey, not the background
+    bool Drawn = false; // the canvas holds the picture's grey, not the background
     long PeakKb = -1;
 };
 
@@ -124,7 +125,8 @@ TOutcome InChild(const std::string& path) {
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "exit status");
+        << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                : "exit status");
     EXPECT_TRUE(read);
     return out;
 }
@@ -132,8 +134,8 @@ TOutcome InChild(const std::string& path) {
 struct THugeCase {
     const char* Name;
     TBytes Bytes;
-    int LoadError;   // expected JPEG error code of the load, or 0
-    int DrawError;   // expected JPEG error code of the first draw, or 0
+    int LoadError; // expected JPEG error code of the load, or 0
+    int DrawError; // expected JPEG error code of the first draw, or 0
 };
 
 std::vector<THugeCase> HugeCases() {
@@ -144,11 +146,13 @@ std::vector<THugeCase> HugeCases() {
         // The data ends long before the claimed rows: libjpeg mends the rest with grey.
         {"Baseline65000", WithClaimedSize(baseline, 0xc0, 65000, 65000), 0, 0},
         {"BaselineWide", WithClaimedSize(baseline, 0xc0, 65500, 30000), 0, 0},
-        {"BaselineOnItsSide", WithClaimedSize(EncodeJpeg(tiny, TJpegOptions().WithOrientation(6)), 0xc0, 65000, 40000),
+        {"BaselineOnItsSide",
+         WithClaimedSize(EncodeJpeg(tiny, TJpegOptions().WithOrientation(6)), 0xc0, 65000, 40000),
          0, 0},
         // A progressive file needs every coefficient in memory before a row comes out: more
         // than the decoder may take, which it says.
-        {"Progressive65000", WithClaimedSize(progressive, 0xc2, 65000, 65000), 0, JERR_NO_BACKING_STORE},
+        {"Progressive65000", WithClaimedSize(progressive, 0xc2, 65000, 65000), 0,
+         JERR_NO_BACKING_STORE},
         {"BeyondTheDecoder", WithClaimedSize(baseline, 0xc0, 65501, 65501), JERR_IMAGE_TOO_BIG, 0},
     };
 }

@@ -1,5 +1,5 @@
-#include "Errors.h"
 #include "JpegPicture.h"
+#include "Errors.h"
 #include "JpegWriter.h"
 #include "TestPictures.h"
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -26,16 +26,36 @@ QImage StoredFor(const QImage& upright, int orientation) {
     QImage stored(ws, hs, QImage::Format_RGB32);
     for (int sy = 0; sy < hs; ++sy)
         for (int sx = 0; sx < ws; ++sx) {
-            int dx = sx, dy = sy;   // where the stored pixel shows when upright
+            int dx = sx, dy = sy; // where the stored pixel shows when upright
             switch (orientation) {
-            case 2: dx = ws - 1 - sx; break;
-            case 3: dx = ws - 1 - sx; dy = hs - 1 - sy; break;
-            case 4: dy = hs - 1 - sy; break;
-            case 5: dx = sy; dy = sx; break;
-            case 6: dx = hs - 1 - sy; dy = sx; break;
-            case 7: dx = hs - 1 - sy; dy = ws - 1 - sx; break;
-            case 8: dx = sy; dy = ws - 1 - sx; break;
-            default: break;
+            case 2:
+                dx = ws - 1 - sx;
+                break;
+            case 3:
+                dx = ws - 1 - sx;
+                dy = hs - 1 - sy;
+                break;
+            case 4:
+                dy = hs - 1 - sy;
+                break;
+            case 5:
+                dx = sy;
+                dy = sx;
+                break;
+            case 6:
+                dx = hs - 1 - sy;
+                dy = sx;
+                break;
+            case 7:
+                dx = hs - 1 - sy;
+                dy = ws - 1 - sx;
+                break;
+            case 8:
+                dx = sy;
+                dy = ws - 1 - sx;
+                break;
+            default:
+                break;
             }
             stored.setPixel(sx, sy, upright.pixel(dx, dy));
         }
@@ -69,7 +89,8 @@ class JpegOrientationTest : public testing::TestWithParam<int> {};
 TEST_P(JpegOrientationTest, ShowsUprightAtEveryScale) {
     const int orientation = GetParam();
     const QImage upright = QuadrantPicture(64, 32);
-    TJpegPicture picture(EncodeJpeg(StoredFor(upright, orientation), TJpegOptions().WithOrientation(orientation)));
+    TJpegPicture picture(
+        EncodeJpeg(StoredFor(upright, orientation), TJpegOptions().WithOrientation(orientation)));
     EXPECT_EQ(picture.Orientation(), orientation);
     EXPECT_EQ(picture.Width(), 64);
     EXPECT_EQ(picture.Height(), 32);
@@ -81,8 +102,9 @@ TEST_P(JpegOrientationTest, ShowsUprightAtEveryScale) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientationTest, testing::Range(1, 9),
-                         [](const auto& info) { return "Orientation" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientationTest, testing::Range(1, 9), [](const auto& info) {
+    return "Orientation" + std::to_string(info.param);
+});
 
 TEST(JpegOrientation, NoExifBlockMeansAsStored) {
     TJpegPicture picture(EncodeJpeg(QuadrantPicture(64, 32)));
@@ -121,7 +143,7 @@ TEST_P(JpegCodingTest, ShowsTheColours) {
     const bool grey = options.Colour == TJpegColour::Grey;
     EXPECT_TRUE(HasQuadrants(picture.Pixels({96, 64}), grey));
     EXPECT_TRUE(HasQuadrants(picture.Pixels({24, 16}), grey));
-    EXPECT_TRUE(HasQuadrants(picture.Pixels({12, 8}), grey));   // 1/8: progressive files read in part
+    EXPECT_TRUE(HasQuadrants(picture.Pixels({12, 8}), grey)); // 1/8: progressive files read in part
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegCodingTest, testing::ValuesIn(CodingCases),
@@ -136,15 +158,15 @@ struct TScaleCase {
 };
 
 const TScaleCase ScaleCases[] = {
-    {6000, 4000, 1, {340, 227}, 1},     // 24 MP into the default box
-    {6000, 4000, 1, {1620, 1080}, 3},   // 24 MP into a full-HD box
+    {6000, 4000, 1, {340, 227}, 1},   // 24 MP into the default box
+    {6000, 4000, 1, {1620, 1080}, 3}, // 24 MP into a full-HD box
     {640, 480, 1, {640, 480}, 8},
     {640, 480, 1, {320, 240}, 4},
-    {640, 480, 1, {321, 240}, 5},       // one column more than half needs the next step
-    {100, 50, 1, {340, 170}, 8},        // enlarged: nothing bigger to decode
-    {17, 9, 1, {3, 2}, 1},              // libjpeg rounds scaled sides up
+    {640, 480, 1, {321, 240}, 5}, // one column more than half needs the next step
+    {100, 50, 1, {340, 170}, 8},  // enlarged: nothing bigger to decode
+    {17, 9, 1, {3, 2}, 1},        // libjpeg rounds scaled sides up
     {17, 9, 1, {3, 3}, 2},
-    {480, 640, 6, {320, 240}, 4},       // stored on its side: the box turns with it
+    {480, 640, 6, {320, 240}, 4}, // stored on its side: the box turns with it
     {480, 640, 6, {240, 320}, 6},
     {65000, 65000, 1, {340, 340}, 1},
 };
@@ -153,7 +175,9 @@ class JpegScaleTest : public testing::TestWithParam<TScaleCase> {};
 
 TEST_P(JpegScaleTest, SmallestScaleThatCovers) {
     const TScaleCase& c = GetParam();
-    const TBytes tiny = EncodeJpeg(QuadrantPicture(32, 32), TJpegOptions().WithOrientation(c.Orientation == 1 ? 0 : c.Orientation));
+    const TBytes tiny =
+        EncodeJpeg(QuadrantPicture(32, 32),
+                   TJpegOptions().WithOrientation(c.Orientation == 1 ? 0 : c.Orientation));
     const TJpegPicture picture(WithClaimedSize(tiny, c.Width, c.Height));
     EXPECT_EQ(picture.ScaleFor(c.Box), c.Scale);
 }
@@ -161,7 +185,8 @@ TEST_P(JpegScaleTest, SmallestScaleThatCovers) {
 INSTANTIATE_TEST_SUITE_P(Boxes, JpegScaleTest, testing::ValuesIn(ScaleCases));
 
 TEST(JpegHeader, GivesTheSizeWithoutDecoding) {
-    for (QSize size : {QSize(1, 1), QSize(17, 9), QSize(9, 17), QSize(640, 480), QSize(1000, 1), QSize(3, 700)}) {
+    for (QSize size : {QSize(1, 1), QSize(17, 9), QSize(9, 17), QSize(640, 480), QSize(1000, 1),
+                       QSize(3, 700)}) {
         const TJpegPicture picture(EncodeJpeg(QuadrantPicture(size.width(), size.height())));
         EXPECT_EQ(QSize(picture.Width(), picture.Height()), size);
         EXPECT_EQ(picture.DecodeCount(), 0);
@@ -170,7 +195,8 @@ TEST(JpegHeader, GivesTheSizeWithoutDecoding) {
 
 TEST(JpegPixels, ExactlyTheSizeAskedFor) {
     TJpegPicture picture(EncodeJpeg(QuadrantPicture(64, 32)));
-    for (QSize size : {QSize(64, 32), QSize(32, 16), QSize(100, 50), QSize(7, 3), QSize(1, 1), QSize(64, 64)}) {
+    for (QSize size :
+         {QSize(64, 32), QSize(32, 16), QSize(100, 50), QSize(7, 3), QSize(1, 1), QSize(64, 64)}) {
         const QImage pixels = picture.Pixels(size);
         EXPECT_EQ(pixels.size(), size);
         EXPECT_EQ(pixels.format(), QImage::Format_RGB32);
@@ -180,7 +206,7 @@ TEST(JpegPixels, ExactlyTheSizeAskedFor) {
 
 TEST(JpegPixels, DecodesAgainOnlyForALargerSize) {
     TJpegPicture picture(EncodeJpeg(QuadrantPicture(640, 480)));
-    EXPECT_EQ(picture.DecodeCount(), 0);   // loading reads the header only
+    EXPECT_EQ(picture.DecodeCount(), 0); // loading reads the header only
     picture.Pixels({160, 120});
     picture.Pixels({160, 120});
     picture.Pixels({100, 75});
@@ -189,7 +215,7 @@ TEST(JpegPixels, DecodesAgainOnlyForALargerSize) {
     EXPECT_EQ(picture.DecodeCount(), 2);
     picture.Pixels({160, 120});
     picture.Pixels({1280, 960});
-    picture.Pixels({2000, 1500});          // beyond the full picture: enlarged from it
+    picture.Pixels({2000, 1500}); // beyond the full picture: enlarged from it
     EXPECT_EQ(picture.DecodeCount(), 3);
 }
 
@@ -224,7 +250,8 @@ TEST(JpegDamage, DataCutShowsWhatArrived) {
     const TBytes jpeg = EncodeJpeg(QuadrantPicture(256, 256));
     const TSegment sos = FindSegment(jpeg, 0xda);
     const std::size_t dataStart = sos.Offset + sos.Length;
-    const TBytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(dataStart + (jpeg.size() - dataStart) / 3));
+    const TBytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(
+                                                      dataStart + (jpeg.size() - dataStart) / 3));
     TJpegPicture picture(cut);
     const QImage pixels = picture.Pixels({256, 256});
     EXPECT_TRUE(Near(pixels.pixelColor(64, 32), Quadrant[0][0]));
@@ -261,7 +288,8 @@ std::vector<THeaderErrorCase> HeaderErrorCases() {
         {"SoiOnly", TBytes{0xff, 0xd8}, JERR_NO_IMAGE},
         {"TwelveBit", Patched(4, 12), JERR_BAD_PRECISION},
         {"Lossless", Patched(1, 0xc3), JERR_SOF_UNSUPPORTED},
-        {"TooBig", WithClaimedSize(EncodeJpeg(QuadrantPicture(32, 32)), 65535, 65535), JERR_IMAGE_TOO_BIG},
+        {"TooBig", WithClaimedSize(EncodeJpeg(QuadrantPicture(32, 32)), 65535, 65535),
+         JERR_IMAGE_TOO_BIG},
         {"NoRows", WithClaimedSize(EncodeJpeg(QuadrantPicture(32, 32)), 32, 0), JERR_EMPTY_IMAGE},
     };
 }
@@ -317,7 +345,7 @@ QImage PlainEighth(const TBytes& jpeg) {
     jpeg_decompress_struct info{};
     jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);
-    err.output_message = [](j_common_ptr) {};   // a cut file warns; the test says what it expects
+    err.output_message = [](j_common_ptr) {}; // a cut file warns; the test says what it expects
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
@@ -331,7 +359,8 @@ QImage PlainEighth(const TBytes& jpeg) {
         const int y = int(info.output_scanline);
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
-        for (int x = 0; x < out.width(); ++x) out.setPixel(x, y, qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y, qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
     }
     jpeg_destroy_decompress(&info);
     return out;
@@ -345,15 +374,22 @@ testing::AssertionResult SamePixels(const QImage& got, const QImage& want) {
     for (int y = 0; y < want.height(); ++y)
         for (int x = 0; x < want.width(); ++x)
             if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0)
-                first = QString("%1,%2 is %3, not %4").arg(x).arg(y)
+                first = QString("%1,%2 is %3, not %4")
+                            .arg(x)
+                            .arg(y)
                             .arg(got.pixelColor(x, y).name(), want.pixelColor(x, y).name());
-    if (differ == 0) return testing::AssertionSuccess();
+    if (differ == 0)
+        return testing::AssertionSuccess();
     return testing::AssertionFailure() << differ << " pixels differ; " << first.toStdString();
 }
 
 // Scans over the luma (0) and chroma (1, 2) components; DC scans may hold several.
-TJpegScan Dc(std::vector<int> components, int ah, int al) { return {std::move(components), 0, 0, ah, al}; }
-TJpegScan Ac(int component, int ss, int se, int ah, int al) { return {{component}, ss, se, ah, al}; }
+TJpegScan Dc(std::vector<int> components, int ah, int al) {
+    return {std::move(components), 0, 0, ah, al};
+}
+TJpegScan Ac(int component, int ss, int se, int ah, int al) {
+    return {{component}, ss, se, ah, al};
+}
 
 struct TEighthCase {
     const char* Name;
@@ -369,13 +405,15 @@ const TEighthCase EighthCases[] = {
     {"SimpleProgressionArithmetic", TJpegOptions().WithProgressive().WithArithmetic()},
     {"SimpleProgressionRestarts", TJpegOptions().WithProgressive().WithRestartRows(1)},
     // The DC terms in two successive-approximation scans, the second after every AC scan.
-    {"DcRefinedLast", TJpegOptions().WithScans({Dc({0, 1, 2}, 0, 1), Ac(0, 1, 63, 0, 0), Ac(1, 1, 63, 0, 0),
-                                                Ac(2, 1, 63, 0, 0), Dc({0, 1, 2}, 1, 0)})},
+    {"DcRefinedLast",
+     TJpegOptions().WithScans({Dc({0, 1, 2}, 0, 1), Ac(0, 1, 63, 0, 0), Ac(1, 1, 63, 0, 0),
+                               Ac(2, 1, 63, 0, 0), Dc({0, 1, 2}, 1, 0)})},
     // DC a component at a time; chroma refined last, after the luma is complete.
-    {"ChromaRefinedLast", TJpegOptions().WithScans({Dc({0}, 0, 1), Dc({1}, 0, 1), Dc({2}, 0, 1), Ac(0, 1, 5, 0, 1),
-                                                    Dc({0, 1, 2}, 1, 0), Ac(1, 1, 63, 0, 1), Ac(2, 1, 63, 0, 1),
-                                                    Ac(0, 6, 63, 0, 1), Ac(0, 1, 63, 1, 0), Ac(1, 1, 63, 1, 0),
-                                                    Ac(2, 1, 63, 1, 0)})},
+    {"ChromaRefinedLast",
+     TJpegOptions().WithScans({Dc({0}, 0, 1), Dc({1}, 0, 1), Dc({2}, 0, 1), Ac(0, 1, 5, 0, 1),
+                               Dc({0, 1, 2}, 1, 0), Ac(1, 1, 63, 0, 1), Ac(2, 1, 63, 0, 1),
+                               Ac(0, 6, 63, 0, 1), Ac(0, 1, 63, 1, 0), Ac(1, 1, 63, 1, 0),
+                               Ac(2, 1, 63, 1, 0)})},
     // Luma complete before anything else arrives for the chroma.
     {"LumaFirst", TJpegOptions().WithScans({Dc({0}, 0, 0), Ac(0, 1, 63, 0, 0), Dc({1, 2}, 0, 0),
                                             Ac(1, 1, 63, 0, 0), Ac(2, 1, 63, 0, 0)})},
@@ -399,12 +437,15 @@ TEST_P(JpegEighthTest, CutFileShowsWhatAPlainDecodeShows) {
     const TBytes jpeg = Encoded();
     for (const TScanPlace& scan : FindScans(jpeg))
         for (std::size_t quarter = 1; quarter <= 3; ++quarter) {
-            const TBytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan.Data + (scan.End - scan.Data) * quarter / 4));
+            const TBytes cut(jpeg.begin(),
+                             jpeg.begin() + static_cast<std::ptrdiff_t>(
+                                                scan.Data + (scan.End - scan.Data) * quarter / 4));
             const QImage plain = PlainEighth(cut);
             TJpegPicture picture(cut);
             QImage pixels;
             EXPECT_NO_THROW(pixels = picture.Pixels(plain.size()));
-            EXPECT_TRUE(SamePixels(pixels, plain)) << "cut after " << cut.size() << " of " << jpeg.size() << " bytes";
+            EXPECT_TRUE(SamePixels(pixels, plain))
+                << "cut after " << cut.size() << " of " << jpeg.size() << " bytes";
         }
 }
 
@@ -415,9 +456,10 @@ TEST(JpegEighth, CutInTheLastScanLacksNothing) {
     // libjpeg's order ends with the luma's last bit, which no 1/8 pixel reads.
     const TBytes jpeg = EncodeJpeg(DetailedPicture(389, 261), TJpegOptions().WithProgressive());
     const TScanPlace last = FindScans(jpeg).back();
-    ASSERT_EQ(jpeg[last.Header + 4], 1);   // one component: the luma
+    ASSERT_EQ(jpeg[last.Header + 4], 1); // one component: the luma
     ASSERT_EQ(jpeg[last.Header + 5], 1);
-    TJpegPicture picture(TBytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>((last.Data + last.End) / 2)));
+    TJpegPicture picture(TBytes(
+        jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>((last.Data + last.End) / 2)));
     const QImage full = PlainEighth(jpeg);
     QImage pixels;
     EXPECT_NO_THROW(pixels = picture.Pixels(full.size()));
@@ -428,8 +470,8 @@ enum class TCutShows { TopOnly, Everything, Error };
 
 struct TCutCase {
     const char* Name;
-    int Scan;        // libjpeg's order: DC, luma 1-5, chroma, chroma, luma 6-63, luma, DC, ...
-    bool InData;     // halfway through the scan's data, or through the tables before its header
+    int Scan;    // libjpeg's order: DC, luma 1-5, chroma, chroma, luma 6-63, luma, DC, ...
+    bool InData; // halfway through the scan's data, or through the tables before its header
     TCutShows Shows;
 };
 
@@ -448,7 +490,8 @@ TEST_P(JpegEighthCutTest, ShowsWhatArrived) {
     const TBytes jpeg = EncodeJpeg(QuadrantPicture(256, 256), TJpegOptions().WithProgressive());
     const std::vector<TScanPlace> scans = FindScans(jpeg);
     const TScanPlace& scan = scans[std::size_t(c.Scan)];
-    const std::size_t cut = c.InData ? (scan.Data + scan.End) / 2 : (scans[std::size_t(c.Scan) - 1].End + scan.Header) / 2;
+    const std::size_t cut = c.InData ? (scan.Data + scan.End) / 2
+                                     : (scans[std::size_t(c.Scan) - 1].End + scan.Header) / 2;
     TJpegPicture picture(TBytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut)));
     QImage pixels;
     if (c.Shows == TCutShows::Error) {
@@ -462,8 +505,10 @@ TEST_P(JpegEighthCutTest, ShowsWhatArrived) {
     ASSERT_EQ(pixels.size(), QSize(32, 32));
     EXPECT_TRUE(Near(pixels.pixelColor(8, 4), Quadrant[0][0]));
     EXPECT_TRUE(Near(pixels.pixelColor(24, 4), Quadrant[0][1]));
-    if (c.Shows == TCutShows::TopOnly) EXPECT_TRUE(Near(pixels.pixelColor(16, 30), QColor(128, 128, 128)));
-    else EXPECT_TRUE(HasQuadrants(pixels));
+    if (c.Shows == TCutShows::TopOnly)
+        EXPECT_TRUE(Near(pixels.pixelColor(16, 30), QColor(128, 128, 128)));
+    else
+        EXPECT_TRUE(HasQuadrants(pixels));
     EXPECT_NO_THROW(picture.Pixels({256, 256}));
 }
 
@@ -494,6 +539,5 @@ TEST(JpegEighth, ErrorInALaterScanIsThrownOnce) {
     }
     EXPECT_EQ(picture.DecodeCount(), 1);
 }
-
 
 } // namespace

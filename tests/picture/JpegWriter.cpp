@@ -11,8 +11,10 @@
 namespace {
 
 void Put16(TBytes& out, unsigned v, bool bigEndian) {
-    if (bigEndian) out.insert(out.end(), {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)});
-    else out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
+    if (bigEndian)
+        out.insert(out.end(), {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)});
+    else
+        out.insert(out.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
 }
 
 void Put32(TBytes& out, unsigned v, bool bigEndian) {
@@ -39,10 +41,12 @@ void FillRow(const QImage& rgb, int y, const TJpegOptions& o, std::vector<unsign
             // Naive separation: all black in K, the rest in C, M, Y.
             const int k = 255 - std::max({r, g, b});
             const int scale = 255 - k;
-            int ink[4] = {scale ? (scale - r) * 255 / scale : 0, scale ? (scale - g) * 255 / scale : 0,
+            int ink[4] = {scale ? (scale - r) * 255 / scale : 0,
+                          scale ? (scale - g) * 255 / scale : 0,
                           scale ? (scale - b) * 255 / scale : 0, k};
             for (int c = 0; c < 4; ++c)
-                row[4 * x + c] = static_cast<unsigned char>(o.AdobeInverted ? 255 - ink[c] : ink[c]);
+                row[4 * x + c] =
+                    static_cast<unsigned char>(o.AdobeInverted ? 255 - ink[c] : ink[c]);
             break;
         }
         }
@@ -66,11 +70,15 @@ TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& o) {
     info.input_components = o.Colour == TJpegColour::Grey ? 1 : cmyk ? 4 : 3;
     info.in_color_space = o.Colour == TJpegColour::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
-    if (o.Colour == TJpegColour::Cmyk) jpeg_set_colorspace(&info, JCS_CMYK);
-    if (o.Colour == TJpegColour::Ycck) jpeg_set_colorspace(&info, JCS_YCCK);
-    if (cmyk && !o.AdobeInverted) info.write_Adobe_marker = FALSE;
+    if (o.Colour == TJpegColour::Cmyk)
+        jpeg_set_colorspace(&info, JCS_CMYK);
+    if (o.Colour == TJpegColour::Ycck)
+        jpeg_set_colorspace(&info, JCS_YCCK);
+    if (cmyk && !o.AdobeInverted)
+        info.write_Adobe_marker = FALSE;
     jpeg_set_quality(&info, o.Quality, TRUE);
-    if (!o.HalfChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (!o.HalfChroma)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     std::vector<jpeg_scan_info> scans;
     for (const TJpegScan& s : o.Scans) {
         jpeg_scan_info scan{};
@@ -113,14 +121,14 @@ TBytes ExifBlock(int orientation, bool bigEndian) {
     out.insert(out.end(), bigEndian ? std::initializer_list<unsigned char>{'M', 'M'}
                                     : std::initializer_list<unsigned char>{'I', 'I'});
     Put16(out, 42, bigEndian);
-    Put32(out, 8, bigEndian);          // IFD0 right after the TIFF header
-    Put16(out, 1, bigEndian);          // one entry
-    Put16(out, 0x0112, bigEndian);     // Orientation
-    Put16(out, 3, bigEndian);          // SHORT
-    Put32(out, 1, bigEndian);          // count
+    Put32(out, 8, bigEndian);      // IFD0 right after the TIFF header
+    Put16(out, 1, bigEndian);      // one entry
+    Put16(out, 0x0112, bigEndian); // Orientation
+    Put16(out, 3, bigEndian);      // SHORT
+    Put32(out, 1, bigEndian);      // count
     Put16(out, static_cast<unsigned>(orientation), bigEndian);
-    Put16(out, 0, bigEndian);          // padding of the value field
-    Put32(out, 0, bigEndian);          // no next IFD
+    Put16(out, 0, bigEndian); // padding of the value field
+    Put32(out, 0, bigEndian); // no next IFD
     return out;
 }
 
@@ -131,7 +139,8 @@ std::vector<TSegment> HeaderSegments(const TBytes& jpeg) {
         const unsigned char marker = jpeg[at + 1];
         const std::size_t length = 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
         segments.push_back({marker, at, length});
-        if (marker == 0xda) break;
+        if (marker == 0xda)
+            break;
         at += length;
     }
     return segments;
@@ -139,27 +148,32 @@ std::vector<TSegment> HeaderSegments(const TBytes& jpeg) {
 
 TSegment FindSegment(const TBytes& jpeg, unsigned char marker) {
     for (const TSegment& s : HeaderSegments(jpeg))
-        if (s.Marker == marker) return s;
+        if (s.Marker == marker)
+            return s;
     throw std::runtime_error("test JPEG lacks a marker");
 }
 
 void WriteFile(const std::string& path, const TBytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
 }
 
 std::vector<TScanPlace> FindScans(const TBytes& jpeg) {
     std::vector<TScanPlace> scans;
     // Entropy-coded data holds 0xFF only before 0x00 or a restart marker, never before 0xDA.
     for (std::size_t at = 0; at + 4 <= jpeg.size(); ++at) {
-        if (jpeg[at] != 0xff || jpeg[at + 1] != 0xda) continue;
+        if (jpeg[at] != 0xff || jpeg[at + 1] != 0xda)
+            continue;
         const std::size_t data = at + 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
         std::size_t end = data;
-        while (end + 1 < jpeg.size() &&
-               !(jpeg[end] == 0xff && jpeg[end + 1] != 0 && (jpeg[end + 1] < 0xd0 || jpeg[end + 1] > 0xd7)))
+        while (end + 1 < jpeg.size() && !(jpeg[end] == 0xff && jpeg[end + 1] != 0 &&
+                                          (jpeg[end + 1] < 0xd0 || jpeg[end + 1] > 0xd7)))
             ++end;
-        if (end + 1 >= jpeg.size()) end = jpeg.size();
+        if (end + 1 >= jpeg.size())
+            end = jpeg.size();
         scans.push_back({at, data, end});
     }
     return scans;

@@ -26,19 +26,44 @@ struct TJpegOptions {
     bool Progressive = false;
     bool Arithmetic = false;
     int Quality = 95;
-    int Orientation = 0;   // EXIF orientation to record; 0 writes no EXIF block
-    bool HalfChroma = true;   // colour at half the resolution both ways (4:2:0), or full (4:4:4)
-    std::vector<TJpegScan> Scans;   // progressive in this order; empty: libjpeg's own order
-    int RestartRows = 0;   // a restart marker every that many MCU rows; 0 writes none
+    int Orientation = 0;    // EXIF orientation to record; 0 writes no EXIF block
+    bool HalfChroma = true; // colour at half the resolution both ways (4:2:0), or full (4:4:4)
+    std::vector<TJpegScan> Scans; // progressive in this order; empty: libjpeg's own order
+    int RestartRows = 0;          // a restart marker every that many MCU rows; 0 writes none
 
-    TJpegOptions& WithColour(TJpegColour c) { Colour = c; return *this; }
-    TJpegOptions& Plain() { AdobeInverted = false; return *this; }
-    TJpegOptions& WithProgressive() { Progressive = true; return *this; }
-    TJpegOptions& WithArithmetic() { Arithmetic = true; return *this; }
-    TJpegOptions& WithOrientation(int o) { Orientation = o; return *this; }
-    TJpegOptions& WithFullChroma() { HalfChroma = false; return *this; }
-    TJpegOptions& WithScans(std::vector<TJpegScan> s) { Progressive = true; Scans = std::move(s); return *this; }
-    TJpegOptions& WithRestartRows(int rows) { RestartRows = rows; return *this; }
+    TJpegOptions& WithColour(TJpegColour c) {
+        Colour = c;
+        return *this;
+    }
+    TJpegOptions& Plain() {
+        AdobeInverted = false;
+        return *this;
+    }
+    TJpegOptions& WithProgressive() {
+        Progressive = true;
+        return *this;
+    }
+    TJpegOptions& WithArithmetic() {
+        Arithmetic = true;
+        return *this;
+    }
+    TJpegOptions& WithOrientation(int o) {
+        Orientation = o;
+        return *this;
+    }
+    TJpegOptions& WithFullChroma() {
+        HalfChroma = false;
+        return *this;
+    }
+    TJpegOptions& WithScans(std::vector<TJpegScan> s) {
+        Progressive = true;
+        Scans = std::move(s);
+        return *this;
+    }
+    TJpegOptions& WithRestartRows(int rows) {
+        RestartRows = rows;
+        return *this;
+    }
 };
 
 TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& options = {});

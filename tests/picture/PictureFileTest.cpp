@@ -22,8 +22,10 @@ namespace {
 class TTempFolder {
 public:
     TTempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/glimmora-picture-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/glimmora-picture-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
         Dir_ = pattern;
     }
     ~TTempFolder() {
@@ -51,7 +53,9 @@ TBytes PngBytes() {
     return TBytes(bytes.begin(), bytes.end());
 }
 
-TBytes TextBytes(const std::string& text) { return TBytes(text.begin(), text.end()); }
+TBytes TextBytes(const std::string& text) {
+    return TBytes(text.begin(), text.end());
+}
 
 std::string CannotOpen(const std::string& path, const char* reason) {
     return "Cannot open file \"" + path + "\". " + reason;
@@ -75,7 +79,8 @@ protected:
 
 TEST_F(PictureFileTest, ChoosesJpegByExtensionInAnyCase) {
     const TBytes jpeg = EncodeJpeg(QuadrantPicture(64, 32));
-    for (const char* name : {"a.jpg", "b.JPG", "c.jpeg", "d.JpEg", "several.dots.jpg", "caf\xe9 \"odd\"\n.jpg"}) {
+    for (const char* name :
+         {"a.jpg", "b.JPG", "c.jpeg", "d.JpEg", "several.dots.jpg", "caf\xe9 \"odd\"\n.jpg"}) {
         ShowPlaceholder();
         EXPECT_NO_THROW(Picture_.LoadFromFile(Folder_.Write(name, jpeg))) << name;
         EXPECT_EQ(Picture_.Width(), 64) << name;
@@ -88,7 +93,8 @@ struct TExtensionCase {
     const char* Message;
 };
 
-class PictureExtensionTest : public PictureFileTest, public testing::WithParamInterface<TExtensionCase> {};
+class PictureExtensionTest : public PictureFileTest,
+                             public testing::WithParamInterface<TExtensionCase> {};
 
 TEST_P(PictureExtensionTest, OtherExtensionsAreRefusedUnread) {
     ShowPlaceholder();
@@ -129,13 +135,14 @@ enum class TFailure { Open, Jpeg };
 
 struct TFailureCase {
     const char* Name;
-    std::function<std::string(const TTempFolder&)> Make;   // puts it in place, gives its path
+    std::function<std::string(const TTempFolder&)> Make; // puts it in place, gives its path
     TFailure Kind;
-    const char* Reason;   // the system's reason, for Open
+    const char* Reason; // the system's reason, for Open
 };
 
 const TFailureCase FailureCases[] = {
-    {"Missing", [](const TTempFolder& f) { return f.Path("x.jpg"); }, TFailure::Open, "No such file or directory"},
+    {"Missing", [](const TTempFolder& f) { return f.Path("x.jpg"); }, TFailure::Open,
+     "No such file or directory"},
     {"Folder",
      [](const TTempFolder& f) {
          EXPECT_EQ(mkdir(f.Path("x.jpg").c_str(), 0700), 0);
@@ -150,9 +157,10 @@ const TFailureCase FailureCases[] = {
      TFailure::Open, "Not a regular file"},
     {"MissingFolder", [](const TTempFolder& f) { return f.Path("nowhere/x.jpg"); }, TFailure::Open,
      "No such file or directory"},
-    {"Png", [](const TTempFolder& f) { return f.Write("x.jpg", PngBytes()); }, TFailure::Jpeg, nullptr},
-    {"Text", [](const TTempFolder& f) { return f.Write("x.jpeg", TextBytes("not a picture\n")); }, TFailure::Jpeg,
+    {"Png", [](const TTempFolder& f) { return f.Write("x.jpg", PngBytes()); }, TFailure::Jpeg,
      nullptr},
+    {"Text", [](const TTempFolder& f) { return f.Write("x.jpeg", TextBytes("not a picture\n")); },
+     TFailure::Jpeg, nullptr},
     {"HeaderCut",
      [](const TTempFolder& f) {
          const TBytes jpeg = EncodeJpeg(QuadrantPicture(64, 32));
@@ -161,7 +169,8 @@ const TFailureCase FailureCases[] = {
      TFailure::Jpeg, nullptr},
 };
 
-class PictureFailureTest : public PictureFileTest, public testing::WithParamInterface<TFailureCase> {};
+class PictureFailureTest : public PictureFileTest,
+                           public testing::WithParamInterface<TFailureCase> {};
 
 TEST_P(PictureFailureTest, FailsClearlyAndKeepsThePicture) {
     const TFailureCase& c = GetParam();
@@ -186,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureFailureTest, testing::ValuesIn(FailureCas
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PictureFileTest, UnreadableFileGivesTheSystemsReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
     const std::string path = Folder_.Write("locked.jpg", EncodeJpeg(QuadrantPicture(32, 32)));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     try {
@@ -214,8 +224,9 @@ TEST_F(PictureFileTest, ZeroBytesLoadAsAnEmptyPicture) {
 
 TEST_F(PictureFileTest, LoadAndAssignReplaceEachOther) {
     ShowPlaceholder();
-    Picture_.LoadFromFile(Folder_.Write("a.jpg", EncodeJpeg(QuadrantPicture(64, 32), TJpegOptions().WithOrientation(8))));
-    EXPECT_EQ(Picture_.Width(), 32);   // stored on its side
+    Picture_.LoadFromFile(Folder_.Write(
+        "a.jpg", EncodeJpeg(QuadrantPicture(64, 32), TJpegOptions().WithOrientation(8))));
+    EXPECT_EQ(Picture_.Width(), 32); // stored on its side
     EXPECT_EQ(Picture_.Height(), 64);
     ShowPlaceholder();
     ExpectPlaceholder();
@@ -227,7 +238,7 @@ struct TDrawCase {
     QSize Picture;
     QRectF Target;
     qreal Ratio;
-    QRect Expected;   // where the picture lands, in device pixels
+    QRect Expected; // where the picture lands, in device pixels
 };
 
 const TDrawCase DrawCases[] = {
@@ -267,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, PictureDrawTest, testing::ValuesIn(DrawCases),
 
 TEST_F(PictureFileTest, DrawReportsADataErrorOnce) {
     TBytes jpeg = EncodeJpeg(QuadrantPicture(32, 32));
-    jpeg[FindSegment(jpeg, 0xc0).Offset + 12] = 3;   // a quantisation table the file lacks
+    jpeg[FindSegment(jpeg, 0xc0).Offset + 12] = 3; // a quantisation table the file lacks
     Picture_.LoadFromFile(Folder_.Write("damaged.jpg", jpeg));
     QImage canvas(64, 64, QImage::Format_RGB32);
     QPainter painter(&canvas);

@@ -20,18 +20,21 @@ inline QImage QuadrantPicture(int width, int height) {
 }
 
 inline bool Near(QColor a, QColor b, int tolerance = 40) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 inline testing::AssertionResult HasQuadrants(const QImage& image, bool grey = false) {
-    if (image.isNull()) return testing::AssertionFailure() << "no pixels";
+    if (image.isNull())
+        return testing::AssertionFailure() << "no pixels";
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 2; ++col) {
             const QColor got = image.pixelColor((2 * col + 1) * image.width() / 4,
                                                 (2 * row + 1) * image.height() / 4);
             QColor want = Quadrant[row][col];
-            if (grey) want = QColor(qGray(want.rgb()), qGray(want.rgb()), qGray(want.rgb()));
+            if (grey)
+                want = QColor(qGray(want.rgb()), qGray(want.rgb()), qGray(want.rgb()));
             if (!Near(got, want))
                 return testing::AssertionFailure()
                        << "quadrant " << row << "," << col << " is " << got.name().toStdString()

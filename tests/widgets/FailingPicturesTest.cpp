@@ -12,16 +12,14 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
 
 // A corpus picture with one byte of its first frame header changed (offset from the marker).
-QByteArray PatchedFrame(const QByteArray& jpeg, int offset, char value)
-{
+QByteArray PatchedFrame(const QByteArray& jpeg, int offset, char value) {
     QByteArray out = jpeg;
     const int sof = out.indexOf(QByteArray("\xff\xc0", 2));
     EXPECT_GE(sof, 0);
@@ -40,13 +38,11 @@ struct TFolderPicture {
 class FailingPicturesTest : public ViewerFixture {
 protected:
     // The seeds of the JPEG fuzz target: small pictures in each coding and colour space.
-    static QString Seed(const char* name)
-    {
+    static QString Seed(const char* name) {
         return QStringLiteral(GLIMMORA_JPEG_SEEDS "/") + QString::fromLatin1(name);
     }
 
-    std::map<std::string, TFolderPicture> MakeFolder()
-    {
+    std::map<std::string, TFolderPicture> MakeFolder() {
         const QByteArray baseline = ReadAll(Seed("baseline-420.jpg"));
         QByteArray png;
         QBuffer buffer(&png);
@@ -59,7 +55,9 @@ protected:
             {"turned.jpg", {ReadAll(Seed("exif-6-intel.jpg")), TFails::No, nullptr}},
             {"empty.jpg", {QByteArray(), TFails::AtLoad, "Invalid floating point operation"}},
             {"png.jpg", {png, TFails::AtLoad, "JPEG error #"}},
-            {"text.jpg", {QByteArray("These are holiday notes, not a picture.\n"), TFails::AtLoad, "JPEG error #"}},
+            {"text.jpg",
+             {QByteArray("These are holiday notes, not a picture.\n"), TFails::AtLoad,
+              "JPEG error #"}},
             {"cut.jpg", {baseline.left(150), TFails::AtLoad, "JPEG error #"}},
             {"twelve-bit.jpg", {PatchedFrame(baseline, 4, 12), TFails::AtLoad, "JPEG error #"}},
             // A quantisation table the file never defines: found only when decoding.
@@ -77,8 +75,7 @@ protected:
     }
 };
 
-TEST_F(FailingPicturesTest, EachFailureIsReportedAndTheShowGoesOn)
-{
+TEST_F(FailingPicturesTest, EachFailureIsReportedAndTheShowGoesOn) {
     const auto pictures = MakeFolder();
     Settings([this](TViewerOptions& o) {
         o.Directories.Add(PictureFolder());
@@ -101,11 +98,13 @@ TEST_F(FailingPicturesTest, EachFailureIsReportedAndTheShowGoesOn)
         EXPECT_EQ(afterLoad, expected.Fails == TFails::AtLoad ? 1u : 0u) << shown;
         EXPECT_EQ(afterPaint - afterLoad, expected.Fails == TFails::AtPaint ? 1u : 0u) << shown;
         if (expected.Fails != TFails::No && !Errors.empty()) {
-            EXPECT_EQ(Errors.back().rfind(expected.Message, 0), 0u) << shown << ": " << Errors.back();
+            EXPECT_EQ(Errors.back().rfind(expected.Message, 0), 0u)
+                << shown << ": " << Errors.back();
         }
         if (expected.Fails != TFails::AtLoad) {
             // Shown: the window fits it and the title names it.
-            EXPECT_EQ(Application->Title.toStdString(), "Glimmora Viewer - " + shown.substr(shown.rfind('/') + 1));
+            EXPECT_EQ(Application->Title.toStdString(),
+                      "Glimmora Viewer - " + shown.substr(shown.rfind('/') + 1));
             EXPECT_TRUE(viewer.Width() == 340 || viewer.Height() == 255) << shown;
         }
         EXPECT_TRUE(viewer.Timer1->Running()) << shown;

@@ -1,5 +1,5 @@
-#include "Errors.h"
 #include "Fitting.h"
+#include "Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,13 @@ struct FitCase {
     int W, H, BoxW, BoxH, WantW, WantH;
 };
 
-TEST(Fit, FillsTheBoxOnOneSideRoundingHalvesToEven)
-{
+TEST(Fit, FillsTheBoxOnOneSideRoundingHalvesToEven) {
     const FitCase cases[] = {
-        {167, 79, 340, 255, 340, 161}, // the placeholder in the default box
-        {100, 50, 340, 255, 340, 170}, // smaller pictures are scaled up
+        {167, 79, 340, 255, 340, 161},  // the placeholder in the default box
+        {100, 50, 340, 255, 340, 170},  // smaller pictures are scaled up
         {301, 200, 600, 100, 150, 100}, // 150.5 goes to the even 150
         {303, 200, 600, 100, 152, 100}, // 151.5 goes to the even 152
-        {4000, 3000, 340, 255, 340, 255},
-        {1, 1000, 340, 255, 0, 255},
+        {4000, 3000, 340, 255, 340, 255}, {1, 1000, 340, 255, 0, 255},
     };
     for (const FitCase& c : cases) {
         const TFittedSize fit = FitToBox(c.W, c.H, c.BoxW, c.BoxH);
@@ -26,8 +24,7 @@ TEST(Fit, FillsTheBoxOnOneSideRoundingHalvesToEven)
     }
 }
 
-TEST(Fit, FailsLikeTheFloatingPointUnit)
-{
+TEST(Fit, FailsLikeTheFloatingPointUnit) {
     EXPECT_THROW(FitToBox(0, 0, 340, 255), EInvalidOp);
     EXPECT_THROW(FitToBox(100, 50, 340, 0), EZeroDivide);
     EXPECT_THROW(FitToBox(100, 50, 0, 255), EZeroDivide);
@@ -43,8 +40,7 @@ TEST(Fit, FailsLikeTheFloatingPointUnit)
     }
 }
 
-TEST(Fit, EdgesCountWhenOnOrBeyond)
-{
+TEST(Fit, EdgesCountWhenOnOrBeyond) {
     const TWorkArea w{0, 0, 1280, 770};
     struct {
         int L, T, W, H;
@@ -55,7 +51,7 @@ TEST(Fit, EdgesCountWhenOnOrBeyond)
         {940, 609, 340, 161, false, false, true, true},
         {1000, 700, 340, 161, false, false, true, true}, // partly beyond
         {-10, -10, 340, 161, true, true, false, false},
-        {0, 0, 340, 770, true, true, true, false},       // as tall as the work area
+        {0, 0, 340, 770, true, true, true, false}, // as tall as the work area
     };
     for (const auto& c : cases) {
         const TTouchedEdges e = TouchedEdges(c.L, c.T, c.W, c.H, w);

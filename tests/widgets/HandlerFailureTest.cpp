@@ -14,8 +14,7 @@ namespace {
 
 class HandlerFailureTest : public ViewerFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ViewerFixture::SetUp();
         MakePicture("a.jpg", 100, 255);
         MakePicture("b.jpg", 200, 255);
@@ -27,8 +26,7 @@ protected:
     }
 
     // Every picture of the catalogue made unreadable as a JPEG.
-    void BreakPictures()
-    {
+    void BreakPictures() {
         for (const std::string& path : Viewer_->ViewerPictures->Pictures) {
             QFile bad(QString::fromStdString(path));
             ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -40,8 +38,7 @@ protected:
     bool Deliver(QEvent& event) { return static_cast<QObject*>(Viewer_.get())->event(&event); }
 };
 
-TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn)
-{
+TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn) {
     const struct {
         const char* Name;
         std::function<void()> Send;
@@ -53,8 +50,8 @@ TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn)
          }},
         {"wheel",
          [this] {
-             QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
-                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
              Deliver(wheel);
          }},
         {"timer", [this] { emit Viewer_->Timer1->Timeout(); }},
@@ -70,8 +67,7 @@ TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn)
     }
 }
 
-TEST_F(HandlerFailureTest, ExitWhoseSaveFailsReports)
-{
+TEST_F(HandlerFailureTest, ExitWhoseSaveFailsReports) {
     // The settings cannot be written: a file stands where their folder should be.
     QFile blocker(Dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -18,8 +18,7 @@ const TWorkArea Work{0, 30, 1024, 768};
 
 class SnapTest : public ::testing::TestWithParam<SnapCase> {};
 
-TEST_P(SnapTest, LandsWhereTheRuleSays)
-{
+TEST_P(SnapTest, LandsWhereTheRuleSays) {
     const SnapCase& c = GetParam();
     TViewerOptions options;
     options.StickAt = c.StickAt;
@@ -59,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"negativeDistanceActsAsZero", -3, 300, 100, 100, -5, On, On, On, On, 0, 300}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(Snap, OffOrWithoutSettingsChangesNothingAndReadsNoWorkArea)
-{
+TEST(Snap, OffOrWithoutSettingsChangesNothingAndReadsNoWorkArea) {
     bool read = false;
     auto workArea = [&] {
         read = true;

@@ -21,8 +21,7 @@
 
 class ViewerFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         QDir(Dir.path()).mkdir(QStringLiteral("pictures"));
         SettingsPath = Dir.filePath(QStringLiteral("settings.reg")).toStdString();
@@ -31,15 +30,13 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Viewer_.reset();
         Application->ErrorBoxHook = nullptr;
     }
 
     // A JPEG of that size in the picture folder; returns its path.
-    std::string MakePicture(const QString& name, int width, int height)
-    {
+    std::string MakePicture(const QString& name, int width, int height) {
         const QString path = Dir.filePath(QStringLiteral("pictures/") + name);
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(QColor(40, 120, 200));
@@ -47,24 +44,26 @@ protected:
         return path.toStdString();
     }
 
-    std::string PictureFolder() const { return Dir.filePath(QStringLiteral("pictures")).toStdString(); }
+    std::string PictureFolder() const {
+        return Dir.filePath(QStringLiteral("pictures")).toStdString();
+    }
 
     // Writes settings as the program would, adjusted by the test, before the viewer starts.
-    void Settings(const std::function<void(TViewerOptions&)>& adjust)
-    {
+    void Settings(const std::function<void(TViewerOptions&)>& adjust) {
         TViewerOptions options(std::make_shared<TRegFileStore>(SettingsPath));
         adjust(options);
         options.SaveToRegistry();
     }
 
-    TViewer& Start()
-    {
+    TViewer& Start() {
         Viewer_ = std::make_unique<TViewer>(std::make_shared<TRegFileStore>(SettingsPath), nullptr,
                                             [this] { return Work; });
         return *Viewer_;
     }
 
-    QRect Bounds() const { return {Viewer_->Left(), Viewer_->Top(), Viewer_->Width(), Viewer_->Height()}; }
+    QRect Bounds() const {
+        return {Viewer_->Left(), Viewer_->Top(), Viewer_->Width(), Viewer_->Height()};
+    }
 
     QTemporaryDir Dir;
     std::string SettingsPath;

@@ -11,13 +11,11 @@ namespace {
 
 using ViewerTest = ViewerFixture;
 
-QString Title()
-{
+QString Title() {
     return Application->Title;
 }
 
-TEST_F(ViewerTest, FirstStartShowsThePlaceholderAtTheWorkAreasTopLeft)
-{
+TEST_F(ViewerTest, FirstStartShowsThePlaceholderAtTheWorkAreasTopLeft) {
     Work = {0, 30, 1280, 800};
     TViewer& viewer = Start();
     viewer.show();
@@ -29,10 +27,9 @@ TEST_F(ViewerTest, FirstStartShowsThePlaceholderAtTheWorkAreasTopLeft)
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Glimmora Viewer"));
 }
 
-TEST_F(ViewerTest, SettingsAreAppliedThroughSnapping)
-{
+TEST_F(ViewerTest, SettingsAreAppliedThroughSnapping) {
     Settings([](TViewerOptions& o) {
-        o.ViewerLeft = 15;  // within 20 of the left edge
+        o.ViewerLeft = 15; // within 20 of the left edge
         o.ViewerTop = 300;
         o.Transparency = true;
         o.TransparencyValue = 0x1FF; // only the low byte counts
@@ -43,8 +40,7 @@ TEST_F(ViewerTest, SettingsAreAppliedThroughSnapping)
     EXPECT_EQ(viewer.AlphaBlendValue(), 255);
 }
 
-TEST_F(ViewerTest, WindowOnTheBottomRightStaysThereFromPictureToPicture)
-{
+TEST_F(ViewerTest, WindowOnTheBottomRightStaysThereFromPictureToPicture) {
     for (const bool snapping : {true, false}) {
         SCOPED_TRACE(snapping);
         const std::string pictures[] = {MakePicture("wide.jpg", 400, 100),
@@ -62,8 +58,7 @@ TEST_F(ViewerTest, WindowOnTheBottomRightStaysThereFromPictureToPicture)
     }
 }
 
-TEST_F(ViewerTest, WindowTouchingNoEdgeKeepsItsTopLeft)
-{
+TEST_F(ViewerTest, WindowTouchingNoEdgeKeepsItsTopLeft) {
     const std::string tall = MakePicture("tall.jpg", 100, 400);
     TViewer& viewer = Start();
     viewer.SetBounds(300, 200, 340, 161);
@@ -71,8 +66,7 @@ TEST_F(ViewerTest, WindowTouchingNoEdgeKeepsItsTopLeft)
     EXPECT_EQ(Bounds(), QRect(300, 200, 64, 255));
 }
 
-TEST_F(ViewerTest, WindowAsTallAsTheWorkAreaEndsBottomAligned)
-{
+TEST_F(ViewerTest, WindowAsTallAsTheWorkAreaEndsBottomAligned) {
     const std::string wide = MakePicture("wide.jpg", 400, 100);
     Settings([](TViewerOptions& o) { o.StickyViewer = false; });
     TViewer& viewer = Start();
@@ -81,8 +75,7 @@ TEST_F(ViewerTest, WindowAsTallAsTheWorkAreaEndsBottomAligned)
     EXPECT_EQ(Bounds(), QRect(300, Work.Bottom - 85, 340, 85));
 }
 
-TEST_F(ViewerTest, MissingFileKeepsThePictureButNamesIt)
-{
+TEST_F(ViewerTest, MissingFileKeepsThePictureButNamesIt) {
     const std::string wide = MakePicture("wide.jpg", 400, 100);
     TViewer& viewer = Start();
     viewer.ShowPicture(wide);
@@ -92,8 +85,7 @@ TEST_F(ViewerTest, MissingFileKeepsThePictureButNamesIt)
     EXPECT_EQ(Title(), QStringLiteral("Glimmora Viewer - gone.jpg"));
 }
 
-TEST_F(ViewerTest, PictureThatFailsToLoadChangesNothing)
-{
+TEST_F(ViewerTest, PictureThatFailsToLoadChangesNothing) {
     const std::string wide = MakePicture("wide.jpg", 400, 100);
     const QString bad = QString::fromStdString(PictureFolder() + "/bad.jpg");
     const QString notes = QString::fromStdString(PictureFolder() + "/notes.txt");
@@ -114,8 +106,7 @@ TEST_F(ViewerTest, PictureThatFailsToLoadChangesNothing)
     EXPECT_EQ(Title(), title);
 }
 
-TEST_F(ViewerTest, ZeroSideOfTheBoxFailsWithoutResizing)
-{
+TEST_F(ViewerTest, ZeroSideOfTheBoxFailsWithoutResizing) {
     Settings([](TViewerOptions& o) { o.ViewerHeight = 0; });
     TViewer& viewer = Start();
     viewer.SetBounds(300, 200, 50, 40);
@@ -123,8 +114,7 @@ TEST_F(ViewerTest, ZeroSideOfTheBoxFailsWithoutResizing)
     EXPECT_EQ(Bounds(), QRect(300, 200, 50, 40));
 }
 
-TEST_F(ViewerTest, TipKeepsTheEndOfALongFileName)
-{
+TEST_F(ViewerTest, TipKeepsTheEndOfALongFileName) {
     const QString title = QStringLiteral("Glimmora Viewer - ") + QString(60, QLatin1Char('a')) +
                           QStringLiteral("_holiday_0042.jpg");
     const QString tip = TViewer::TipFor(title);
@@ -135,10 +125,11 @@ TEST_F(ViewerTest, TipKeepsTheEndOfALongFileName)
               QStringLiteral("Glimmora Viewer - a.jpg"));
 }
 
-TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterIt)
-{
-    EXPECT_EQ(TApplication::ErrorText(QStringLiteral("JPEG error #53")), QStringLiteral("JPEG error #53."));
-    EXPECT_EQ(TApplication::ErrorText(QStringLiteral("File not found")), QStringLiteral("File not found."));
+TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterIt) {
+    EXPECT_EQ(TApplication::ErrorText(QStringLiteral("JPEG error #53")),
+              QStringLiteral("JPEG error #53."));
+    EXPECT_EQ(TApplication::ErrorText(QStringLiteral("File not found")),
+              QStringLiteral("File not found."));
     EXPECT_EQ(TApplication::ErrorText(QStringLiteral("Cannot open file \"/a\". x\"")),
               QStringLiteral("Cannot open file \"/a\". x\""));
     EXPECT_EQ(TApplication::ErrorText(QStringLiteral("Done.")), QStringLiteral("Done."));
@@ -148,8 +139,7 @@ TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterIt)
 // Pictures of distinct widths, so the window's width tells which one is shown.
 class ViewerStepTest : public ViewerFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ViewerFixture::SetUp();
         // Heights 255 in the default box: widths 100, 200, 300 tell A, B, C apart.
         MakePicture("a.jpg", 100, 255);
@@ -164,14 +154,12 @@ protected:
 
     std::vector<int> Widths() const { return ShownWidths; }
 
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(Viewer_.get(), key, mods);
         ShownWidths.push_back(Viewer_->Width());
     }
 
-    void Wheel(int delta)
-    {
+    void Wheel(int delta) {
         QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(Viewer_.get(), &event);
@@ -181,8 +169,7 @@ protected:
 };
 
 // The catalogue's order is the file system's; map widths to the order found.
-TEST_F(ViewerStepTest, ArrowKeysWalkTheHistory)
-{
+TEST_F(ViewerStepTest, ArrowKeysWalkTheHistory) {
     TViewer& viewer = Start();
     const auto& pictures = viewer.ViewerPictures->Pictures;
     ASSERT_EQ(pictures.size(), 3u);
@@ -207,8 +194,7 @@ TEST_F(ViewerStepTest, ArrowKeysWalkTheHistory)
     EXPECT_TRUE(viewer.Timer1->Running());
 }
 
-TEST_F(ViewerStepTest, RPicksAtRandomWithAnyModifier)
-{
+TEST_F(ViewerStepTest, RPicksAtRandomWithAnyModifier) {
     TViewer& viewer = Start();
     Key(Qt::Key_R);
     Key(Qt::Key_R, Qt::ShiftModifier);
@@ -218,8 +204,7 @@ TEST_F(ViewerStepTest, RPicksAtRandomWithAnyModifier)
     EXPECT_EQ(viewer.ViewerPictures->History.size(), 3u);
 }
 
-TEST_F(ViewerStepTest, WheelStepsPerNotchKeepingTheRemainder)
-{
+TEST_F(ViewerStepTest, WheelStepsPerNotchKeepingTheRemainder) {
     TViewer& viewer = Start();
     Wheel(-240); // two notches towards the user: two steps forward
     EXPECT_EQ(viewer.ViewerPictures->History.size(), 2u);
@@ -232,8 +217,7 @@ TEST_F(ViewerStepTest, WheelStepsPerNotchKeepingTheRemainder)
     EXPECT_EQ(viewer.ViewerPictures->HistoryPos, 1);
 }
 
-TEST_F(ViewerStepTest, KeyWhosePictureFailsLeavesTheSlideShowStopped)
-{
+TEST_F(ViewerStepTest, KeyWhosePictureFailsLeavesTheSlideShowStopped) {
     TViewer& viewer = Start();
     QFile bad(QString::fromStdString(viewer.ViewerPictures->Pictures[1]));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -247,8 +231,7 @@ TEST_F(ViewerStepTest, KeyWhosePictureFailsLeavesTheSlideShowStopped)
     EXPECT_TRUE(viewer.Timer1->Running());
 }
 
-TEST_F(ViewerStepTest, FailedTickIsReportedAndTheSlideShowGoesOn)
-{
+TEST_F(ViewerStepTest, FailedTickIsReportedAndTheSlideShowGoesOn) {
     TViewer& viewer = Start();
     for (const std::string& path : viewer.ViewerPictures->Pictures) {
         QFile bad(QString::fromStdString(path));
@@ -262,14 +245,12 @@ TEST_F(ViewerStepTest, FailedTickIsReportedAndTheSlideShowGoesOn)
 
 class ViewerDragTest : public ViewerFixture {
 protected:
-    void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global)
-    {
+    void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
         QMouseEvent event(type, QPointF(10, 10), QPointF(global), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(Viewer_.get(), &event);
     }
 
-    void Drag(Qt::MouseButton button, QPoint by)
-    {
+    void Drag(Qt::MouseButton button, QPoint by) {
         const QPoint start(500, 500);
         Send(QEvent::MouseButtonPress, button, button, start);
         // Several steps, as a hand moves the mouse.
@@ -279,8 +260,7 @@ protected:
     }
 };
 
-TEST_F(ViewerDragTest, LeftDragMovesAndSnapsAtTwentyPixels)
-{
+TEST_F(ViewerDragTest, LeftDragMovesAndSnapsAtTwentyPixels) {
     TViewer& viewer = Start();
     viewer.SetBounds(400, 300, 340, 161);
     Drag(Qt::LeftButton, QPoint(-380, 0)); // left side 20 px inside the work area
@@ -290,8 +270,7 @@ TEST_F(ViewerDragTest, LeftDragMovesAndSnapsAtTwentyPixels)
     EXPECT_EQ(Bounds(), QRect(21, 300, 340, 161));
 }
 
-TEST_F(ViewerDragTest, RightAndMiddlePressesNeverMove)
-{
+TEST_F(ViewerDragTest, RightAndMiddlePressesNeverMove) {
     TViewer& viewer = Start();
     viewer.SetBounds(400, 300, 340, 161);
     Drag(Qt::RightButton, QPoint(-100, 50));
@@ -299,8 +278,7 @@ TEST_F(ViewerDragTest, RightAndMiddlePressesNeverMove)
     EXPECT_EQ(Bounds(), QRect(400, 300, 340, 161));
 }
 
-TEST(Timer, TicksOnlyWhenEnabledWithAnInterval)
-{
+TEST(Timer, TicksOnlyWhenEnabledWithAnInterval) {
     TTimer timer;
     EXPECT_FALSE(timer.Running());
     timer.SetInterval(0);
