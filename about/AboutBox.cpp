@@ -2,8 +2,6 @@
 
 #include "Errors.h"
 #include "FormBlock.h"
-#include "Options.h"
-#include "Viewer.h"
 #include "ViewerOptions.h"
 
 #include <QDesktopServices>
@@ -60,12 +58,12 @@ void TAboutBox::MakeLink(QLabel* label) {
     label->installEventFilter(this);
 }
 
-int TAboutBox::ShowModal() {
+int TAboutBox::ShowModal(const std::vector<QWidget*>& blocked) {
     if (isVisible())
         throw EGlimmoraError("Cannot make a visible window modal");
     // Not exec(): Qt's application modality would block every other window of the program,
     // the tray icon's included, and with it the menu. The box blocks the forms itself.
-    const TFormBlock block({::Viewer, ::Options}, this);
+    const TFormBlock block(blocked, this);
     QEventLoop loop;
     Loop_ = &loop;
     show();

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QEventLoop;
 class QUrl;
@@ -17,9 +18,10 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
 
-    // Shows the box modally: the viewer and the options dialog take no input until it closes,
-    // the tray icon's menu stays usable. Throws when the box is already open.
-    int ShowModal();
+    // Shows the box modally: the blocked windows (the program's forms) take no input until it
+    // closes, every other window, the tray icon's menu among them, stays usable. Throws when
+    // the box is already open.
+    int ShowModal(const std::vector<QWidget*>& blocked = {});
 
     void lbEMailClick();
     void lbHomePageClick();

@@ -1,6 +1,7 @@
 // The entry point: creates the viewer, the options dialog and the about box, and runs the loop.
 #include "AboutBox.h"
 #include "Application.h"
+#include "Forms.h"
 #include "Options.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     auto viewer = std::make_unique<TViewer>(store);
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
+    ConnectForms(*viewer, options.get(), about.get());
     QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(),
                      &TViewer::ShowViewer);
 

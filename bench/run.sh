@@ -4,7 +4,7 @@
 # The first run generates the test photographs into build/bench/bench/pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh test
+bash scripts/install-deps.sh bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target glimmora_bench
 exec build/bench/bench/glimmora_bench "$@"

@@ -13,15 +13,7 @@ const char* const ProductName = "Vistrelle (Glimmora)";
 
 namespace {
 
-// The switches and numbers as the store holds them, in field order: switches first. Each row
-// names its value and points at one member, a switch or a number.
-struct TSetting {
-    const char* Name;
-    bool TViewerOptions::*Switch;
-    std::int32_t TViewerOptions::*Number;
-};
-
-const TSetting Settings[] = {
+const std::vector<TViewerSetting> Settings = {
     {"Transparency", &TViewerOptions::Transparency, nullptr},
     {"StickyViewer", &TViewerOptions::StickyViewer, nullptr},
     {"StickAtTop", &TViewerOptions::StickAtTop, nullptr},
@@ -44,6 +36,10 @@ std::string DirectoryName(int number) {
 }
 
 } // namespace
+
+const std::vector<TViewerSetting>& ViewerSettings() {
+    return Settings;
+}
 
 TViewerOptions::TViewerOptions(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs)
     : Store_(store ? std::move(store) : std::shared_ptr<TSettingsStore>(MakeNativeSettingsStore())),
@@ -69,7 +65,7 @@ void TViewerOptions::LoadFromRegistry() {
             if (Fs_.FolderExists(path))
                 AddDirectory(path);
         }
-        for (const TSetting& s : Settings) {
+        for (const TViewerSetting& s : Settings) {
             if (!registry.ValueExists(s.Name))
                 continue;
             if (s.Switch)
@@ -92,7 +88,7 @@ void TViewerOptions::SaveToRegistry() {
     registry.WriteString(DirectoryName(0), "");
     for (int i = 1; i <= Directories.Count(); ++i)
         registry.WriteString(DirectoryName(i), Directories[i - 1]);
-    for (const TSetting& s : Settings) {
+    for (const TViewerSetting& s : Settings) {
         if (s.Switch)
             registry.WriteBool(s.Name, this->*s.Switch);
         else

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TFileSystem;
 class TSettingsStore;
@@ -58,6 +59,17 @@ private:
     std::shared_ptr<TSettingsStore> Store_;
     const TFileSystem& Fs_;
 };
+
+// One switch or number of the settings: its value's name in the store and its member, exactly
+// one of the two pointers set.
+struct TViewerSetting {
+    const char* Name;
+    bool TViewerOptions::*Switch;
+    std::int32_t TViewerOptions::*Number;
+};
+
+// Every switch and number in the order the store holds them: the switches, then the numbers.
+const std::vector<TViewerSetting>& ViewerSettings();
 
 // The settings key below HKEY_CURRENT_USER.
 extern const char* const OptionsKey;

@@ -7,6 +7,7 @@
 #include "Viewer.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
+#include "WholeNumber.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

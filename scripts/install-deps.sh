@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Glimmora needs to build, run and test on Debian 12 or Ubuntu.
-# Usage: scripts/install-deps.sh [build|test]   (default: test, which is a superset)
+# Usage: scripts/install-deps.sh [build|bench|test]   (default: test, which has everything)
 set -euo pipefail
 
 what=${1:-test}
@@ -10,8 +10,10 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libjpeg62-turbo-dev
 )
+bench_pkgs=(libbenchmark-dev)
 test_pkgs=(
-  libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
+  clang-format
+  libgtest-dev libgmock-dev libjpeg-turbo-progs
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64 googletest
@@ -19,7 +21,12 @@ test_pkgs=(
 )
 
 pkgs=("${build_pkgs[@]}")
-[ "$what" = test ] && pkgs+=("${test_pkgs[@]}")
+case $what in
+  build) ;;
+  bench) pkgs+=("${bench_pkgs[@]}") ;;
+  test) pkgs+=("${bench_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 [build|bench|test]" >&2; exit 2 ;;
+esac
 
 # Ubuntu names the libjpeg-turbo headers differently.
 if ! apt-cache show libjpeg62-turbo-dev >/dev/null 2>&1; then

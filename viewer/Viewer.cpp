@@ -2,10 +2,8 @@
 // and its place, size and translucency.
 #include "Viewer.h"
 
-#include "AboutBox.h"
 #include "Application.h"
 #include "FileSystem.h"
-#include "Options.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
 #include "Trace.h"
@@ -118,11 +116,11 @@ void TViewer::showEvent(QShowEvent* event) {
 }
 
 void TViewer::FormShow() {
-    if (Options)
-        Options->LoadFromOptions();
+    if (LoadOptionsHook)
+        LoadOptionsHook();
     ShowPicture(std::string());
-    if (ViewerPictures && ViewerPictures->Pictures.empty() && Options)
-        Options->ShowDialog();
+    if (ViewerPictures && ViewerPictures->Pictures.empty() && ShowOptionsHook)
+        ShowOptionsHook();
     raise();
 }
 
@@ -159,13 +157,13 @@ void TViewer::aShowExecute() {
 }
 
 void TViewer::aOptionsExecute() {
-    if (Options)
-        Options->ShowDialog();
+    if (ShowOptionsHook)
+        ShowOptionsHook();
 }
 
 void TViewer::aAboutExecute() {
-    if (AboutBox)
-        AboutBox->ShowModal();
+    if (ShowAboutHook)
+        ShowAboutHook();
 }
 
 void TViewer::aExitExecute() {

@@ -4,6 +4,7 @@
 // settings and the picture catalogue.
 
 #include "Picture.h"
+#include "PictureCanvas.h"
 #include "WorkArea.h"
 
 #include <QImage>
@@ -44,6 +45,13 @@ public:
     QAction* aOptions = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
+
+    // What the viewer asks of the dialogs, which it does not know; the program's entry point
+    // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
+    std::function<void()>
+        LoadOptionsHook; // the options dialog loads its controls from the settings
+    std::function<void()> ShowOptionsHook; // the options dialog opens, or comes to the front
+    std::function<void()> ShowAboutHook;   // the about box opens, modal to the program's forms
 
     // Loads the file at path if one exists, fits the window to the picture within the maximum
     // box, keeps it on the work-area edges it touched and names the file in the title and the
@@ -110,15 +118,11 @@ private:
     void Step(std::string (TViewerPictures::*choose)());
     void Image1MouseDown(QMouseEvent* event);
 
-    QImage DrawnPixels(QSize deviceSize);
-
     const TFileSystem* Fs_;
     std::function<TWorkArea()> WorkArea_;
     TTrayIcon* TrayIcon_ = nullptr;
     TPicture Picture_;
-    QImage Drawn_;          // the picture at its drawn size, fuchsia keyed out
-    int PictureSerial_ = 0; // tells a newly loaded picture from the one in Drawn_
-    int DrawnSerial_ = -1;
+    TPictureCanvas Canvas_;
     QRect Bounds_;
     bool AlphaBlend_ = true;
     int AlphaBlendValue_ = 154;

@@ -154,7 +154,7 @@ TEST_F(AboutBoxBlockTest, WhileOpenTheFormsTakeNoInputButOtherWindowsDo) {
         qtModal = QApplication::activeModalWidget();
         box.done(QDialog::Accepted);
     });
-    box.ShowModal();
+    box.ShowModal({Viewer_.get(), &options});
     EXPECT_TRUE(randomAfterClick);
     EXPECT_EQ(tray.Presses, 1);
     EXPECT_EQ(qtModal, nullptr);

@@ -61,9 +61,9 @@ public:
 };
 
 TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing) {
-    const std::string root = MakeFolder(QStringLiteral("root"), 1);
-    const std::string a = MakeFolder(QStringLiteral("root/a"), 2);
-    const std::string b = MakeFolder(QStringLiteral("root/b"), 3);
+    const std::string root = MakeFolder("root", 1);
+    const std::string a = MakeFolder("root/a", 2);
+    const std::string b = MakeFolder("root/b", 3);
     for (const bool recurse : {true, false}) {
         SCOPED_TRACE(recurse);
         Settings([](TViewerOptions&) {});
@@ -93,9 +93,9 @@ TEST_F(OptionsFoldersTest, AddRightAfterOpeningAddsTheStartFolder) {
 }
 
 TEST_F(OptionsFoldersTest, RemoveTakesOutEverySelectedEntry) {
-    const std::string a = MakeFolder(QStringLiteral("a"), 1);
-    const std::string b = MakeFolder(QStringLiteral("b"), 2);
-    const std::string c = MakeFolder(QStringLiteral("c"), 4);
+    const std::string a = MakeFolder("a", 1);
+    const std::string b = MakeFolder("b", 2);
+    const std::string c = MakeFolder("c", 4);
     Settings([&](TViewerOptions& o) {
         for (const std::string& f : {a, b, c})
             o.AddDirectory(f);
@@ -116,8 +116,8 @@ TEST_F(OptionsFoldersTest, RemoveTakesOutEverySelectedEntry) {
 }
 
 TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheNextReload) {
-    const std::string a = MakeFolder(QStringLiteral("a"), 1);
-    const std::string b = MakeFolder(QStringLiteral("b"), 2);
+    const std::string a = MakeFolder("a", 1);
+    const std::string b = MakeFolder("b", 2);
     Settings([&](TViewerOptions& o) {
         o.AddDirectory(a);
         o.AddDirectory(b);
@@ -136,9 +136,9 @@ TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheN
 }
 
 TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWere) {
-    const std::string a = MakeFolder(QStringLiteral("a"), 1);
-    const std::string root = MakeFolder(QStringLiteral("root"), 1);
-    const std::string locked = MakeFolder(QStringLiteral("root/locked"), 1);
+    const std::string a = MakeFolder("a", 1);
+    const std::string root = MakeFolder("root", 1);
+    const std::string locked = MakeFolder("root/locked", 1);
     Settings([&](TViewerOptions& o) { o.AddDirectory(a); });
     TLockedFolderFileSystem fs;
     fs.Locked = locked;
@@ -155,11 +155,11 @@ TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWer
     QTest::mouseClick(options.bAdd, Qt::LeftButton);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0], EInOutError(5).what() + std::string("."));
-    Stop(); // the file system goes before the viewer otherwise
+    StopForms(); // the file system goes before the viewer otherwise
 }
 
 TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList) {
-    const std::string odd = Dir.path().toStdString() + "/caf\xE9";
+    const std::string odd = Dir / "caf\xE9";
     ASSERT_EQ(::mkdir(odd.c_str(), 0755), 0);
     ASSERT_TRUE(TFileSystem::Native().FolderExists(odd));
     Settings([&](TViewerOptions& o) { o.AddDirectory(odd); });
@@ -173,8 +173,8 @@ TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList) {
 }
 
 TEST_F(OptionsFoldersTest, ListScrollsSidewaysAsFarAsTheWidestEntryPlusAnX) {
-    const std::string shortOne = MakeFolder(QStringLiteral("s"));
-    const std::string longOne = MakeFolder(QString(120, QLatin1Char('w')));
+    const std::string shortOne = MakeFolder("s");
+    const std::string longOne = MakeFolder(std::string(120, 'w'));
     TOptions& options = Loaded();
     options.ShowDialog();
     QCoreApplication::processEvents();

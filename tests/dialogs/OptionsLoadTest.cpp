@@ -159,8 +159,8 @@ TEST_F(OptionsLoadTest, ControlsThatAlreadyShowTheirSettingRunNothing) {
 }
 
 TEST_F(OptionsLoadTest, ListsTheFoldersAndCountsThePictures) {
-    const std::string a = MakeFolder(QStringLiteral("a"), 2);
-    const std::string b = MakeFolder(QStringLiteral("b"), 3);
+    const std::string a = MakeFolder("a", 2);
+    const std::string b = MakeFolder("b", 3);
     Settings([&](TViewerOptions& o) {
         o.AddDirectory(b);
         o.AddDirectory(a);
@@ -180,10 +180,7 @@ namespace {
 // Settings that could not be read leave the viewer in its own place and size; the first load
 // meets controls that already show the defaults and so moves nothing.
 TEST_F(OptionsLoadTest, UnreadableSettingsLeaveTheViewerWhereTheFormPutIt) {
-    QFile file(QString::fromStdString(SettingsPath));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("garbage\n");
-    file.close();
+    WriteFile(SettingsPath, "garbage\n");
     TOptions& options = Start();
     ASSERT_EQ(Errors.size(), 1u);
     options.LoadFromOptions();

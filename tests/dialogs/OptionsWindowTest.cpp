@@ -1,6 +1,7 @@
 // Opening and closing the dialog: a load at each appearance, a save at each close, whichever
 // way it closes.
 #include "DialogFixture.h"
+#include "FullDiskStore.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -14,15 +15,6 @@
 namespace {
 
 using OptionsWindowTest = DialogFixture;
-
-// A settings file that cannot be written, as on a full disk.
-class TFullDiskStore : public TRegFileStore {
-public:
-    using TRegFileStore::TRegFileStore;
-
-protected:
-    bool WriteAll(int, const std::string&) override { return false; }
-};
 
 TEST_F(OptionsWindowTest, HasItsCaptionAndIsFixedSize) {
     TOptions& options = Start();

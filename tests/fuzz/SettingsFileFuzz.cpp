@@ -62,14 +62,10 @@ void WriteAll(const std::string& path, const std::uint8_t* data, std::size_t siz
 }
 
 bool SameSettings(const TViewerOptions& a, const TViewerOptions& b) {
-    return a.Transparency == b.Transparency && a.StickyViewer == b.StickyViewer &&
-           a.StickAtTop == b.StickAtTop && a.StickAtLeft == b.StickAtLeft &&
-           a.StickAtRight == b.StickAtRight && a.StickAtBottom == b.StickAtBottom &&
-           a.RandomImages == b.RandomImages && a.RecurseDirectories == b.RecurseDirectories &&
-           a.StickAt == b.StickAt && a.TimerDelay == b.TimerDelay &&
-           a.TransparencyValue == b.TransparencyValue && a.ViewerHeight == b.ViewerHeight &&
-           a.ViewerWidth == b.ViewerWidth && a.ViewerTop == b.ViewerTop &&
-           a.ViewerLeft == b.ViewerLeft && a.Directories.Items() == b.Directories.Items();
+    for (const TViewerSetting& s : ViewerSettings())
+        if (s.Switch ? a.*s.Switch != b.*s.Switch : a.*s.Number != b.*s.Number)
+            return false;
+    return a.Directories.Items() == b.Directories.Items();
 }
 
 // The document alone: what parses formats to a text that parses to the same text.

@@ -1,6 +1,7 @@
 #include "RegFileStore.h"
 
 #include "Errors.h"
+#include "FullDiskStore.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,18 +37,6 @@ std::size_t FilesIn(const std::string& folder) {
         ++n;
     return n;
 }
-
-// A store whose disk fills up halfway through the new file.
-class TFullDiskStore : public TRegFileStore {
-public:
-    using TRegFileStore::TRegFileStore;
-
-protected:
-    bool WriteAll(int fd, const std::string& text) override {
-        TRegFileStore::WriteAll(fd, text.substr(0, text.size() / 2));
-        return false;
-    }
-};
 
 // Sets an environment variable for one test and restores it at the end.
 class TEnv {

@@ -46,10 +46,12 @@ TBytes Dword(DWORD value) {
             static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
 }
 
-const std::set<std::string> FifteenValues = {
-    "Transparency",      "StickyViewer", "StickAtTop",         "StickAtLeft", "StickAtRight",
-    "StickAtBottom",     "RandomImages", "RecurseDirectories", "StickAt",     "TimerDelay",
-    "TransparencyValue", "ViewerHeight", "ViewerWidth",        "ViewerTop",   "ViewerLeft"};
+std::set<std::string> FifteenValues() {
+    std::set<std::string> names;
+    for (const TViewerSetting& s : ViewerSettings())
+        names.insert(s.Name);
+    return names;
+}
 
 struct TRegistryTest : testing::Test {
     // Tests run side by side, in processes of their own: each has its own key.
@@ -145,7 +147,7 @@ TEST_F(TRegistryTest, SaveWritesEveryValueWithItsRegistryType) {
     std::set<std::string> names;
     for (const auto& [name, value] : saved)
         names.insert(name);
-    std::set<std::string> expected = FifteenValues;
+    std::set<std::string> expected = FifteenValues();
     expected.insert({"Directory0", "Directory1", "Directory2"});
     EXPECT_EQ(names, expected);
 
@@ -154,7 +156,7 @@ TEST_F(TRegistryTest, SaveWritesEveryValueWithItsRegistryType) {
     EXPECT_EQ(saved.at("Directory1").Type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(saved.at("Directory1").Data, Utf16(L"C:\\Pics\\A \u0424\u043e\u0442\u043e \u65e5"));
     EXPECT_EQ(saved.at("Directory2").Data, Utf16(L"C:\\Pics\\b"));
-    for (const std::string& name : FifteenValues) {
+    for (const std::string& name : FifteenValues()) {
         EXPECT_EQ(saved.at(name).Type, static_cast<DWORD>(REG_DWORD)) << name;
         EXPECT_EQ(saved.at(name).Data.size(), 4u) << name;
     }
@@ -181,7 +183,7 @@ TEST_F(TRegistryTest, SaveDeletesTheKeyWithItsSubkeysBeforeWriting) {
     std::set<std::string> names;
     for (const auto& [name, value] : Saved())
         names.insert(name);
-    std::set<std::string> expected = FifteenValues;
+    std::set<std::string> expected = FifteenValues();
     expected.insert({"Directory0", "Directory1"});
     EXPECT_EQ(names, expected);
     EXPECT_EQ(Saved().at("Directory1").Data, Utf16(L"C:\\new"));

@@ -4,22 +4,20 @@
 
 #include "ViewerOptions.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-// The settings of generation n, the first n % (folders + 1) of folders listed.
+// The settings of generation n, the first n % (folders + 1) of folders listed: switch i is bit i
+// of n, number j is n * (j + 1), so the first number is n itself.
 inline void SetGeneration(TViewerOptions& o, int n, const std::vector<std::string>& folders) {
-    bool* switches[] = {&o.Transparency, &o.StickyViewer,  &o.StickAtTop,   &o.StickAtLeft,
-                        &o.StickAtRight, &o.StickAtBottom, &o.RandomImages, &o.RecurseDirectories};
-    for (int i = 0; i < 8; ++i)
-        *switches[i] = (n >> i & 1) != 0;
-    o.StickAt = n;
-    o.TimerDelay = n * 7;
-    o.TransparencyValue = n % 256;
-    o.ViewerHeight = n + 100;
-    o.ViewerWidth = n + 200;
-    o.ViewerTop = n * 3;
-    o.ViewerLeft = -n;
+    int bit = 0, factor = 1;
+    for (const TViewerSetting& s : ViewerSettings()) {
+        if (s.Switch)
+            o.*s.Switch = (n >> bit++ & 1) != 0;
+        else
+            o.*s.Number = n * factor++;
+    }
     o.Directories.Clear();
     for (int i = 0; i < n % static_cast<int>(folders.size() + 1); ++i)
         o.Directories.Add(folders[static_cast<size_t>(i)]);
@@ -27,16 +25,13 @@ inline void SetGeneration(TViewerOptions& o, int n, const std::vector<std::strin
 
 // The generation the settings hold, or -1 when they are not wholly one generation's.
 inline int Generation(const TViewerOptions& o, const std::vector<std::string>& folders) {
+    const TViewerSetting& first = *std::find_if(ViewerSettings().begin(), ViewerSettings().end(),
+                                                [](const TViewerSetting& s) { return s.Number; });
+    const int n = o.*first.Number;
     TViewerOptions g; // its store is never used
-    SetGeneration(g, o.StickAt, folders);
-    const bool same = o.Transparency == g.Transparency && o.StickyViewer == g.StickyViewer &&
-                      o.StickAtTop == g.StickAtTop && o.StickAtLeft == g.StickAtLeft &&
-                      o.StickAtRight == g.StickAtRight && o.StickAtBottom == g.StickAtBottom &&
-                      o.RandomImages == g.RandomImages &&
-                      o.RecurseDirectories == g.RecurseDirectories &&
-                      o.TimerDelay == g.TimerDelay && o.TransparencyValue == g.TransparencyValue &&
-                      o.ViewerHeight == g.ViewerHeight && o.ViewerWidth == g.ViewerWidth &&
-                      o.ViewerTop == g.ViewerTop && o.ViewerLeft == g.ViewerLeft &&
-                      o.Directories.Items() == g.Directories.Items();
-    return same ? o.StickAt : -1;
+    SetGeneration(g, n, folders);
+    for (const TViewerSetting& s : ViewerSettings())
+        if (s.Switch ? o.*s.Switch != g.*s.Switch : o.*s.Number != g.*s.Number)
+            return -1;
+    return o.Directories.Items() == g.Directories.Items() ? n : -1;
 }

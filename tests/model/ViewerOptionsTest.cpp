@@ -1,6 +1,7 @@
 #include "ViewerOptions.h"
 
 #include "Errors.h"
+#include "FullDiskStore.h"
 #include "RegFileStore.h"
 #include "TestSupport.h"
 
@@ -32,14 +33,6 @@ public:
         TRegFileStore::CloseKey();
     }
     int Opened = 0, Closed = 0;
-};
-
-class TFullDiskStore : public TRegFileStore {
-public:
-    using TRegFileStore::TRegFileStore;
-
-protected:
-    bool WriteAll(int, const std::string&) override { return false; }
 };
 
 struct TViewerOptionsTest : testing::Test {

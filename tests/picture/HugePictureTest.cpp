@@ -7,8 +7,7 @@
 #include "JpegWriter.h"
 #include "Picture.h"
 #include "TestPictures.h"
-
-#include <QPainter>
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +65,11 @@ struct TOutcome {
     int LoadError = 0; // the JPEG error code of the load, 0 when it loaded
     int DrawError = 0; // the JPEG error code of the first draw, 0 when it drew
     bool SecondDrawThrew = false;
-    bool Drawn = false; // the canvas holds the picture's grey, not the background
+    bool Drawn = false; // the repaint got pixels at the fitted size
     long PeakKb = -1;
 };
 
-// Loads the file and draws it into a canvas of the default box, as the viewer's paint does.
+// Loads the file and decodes it fitted into the default box, as the viewer's paint does.
 TOutcome LoadAndDraw(const std::string& path) {
     TOutcome out;
     // From here on the peak counts only what this picture needs.
@@ -84,22 +83,18 @@ TOutcome LoadAndDraw(const std::string& path) {
         picture.LoadFromFile(path);
         out.Width = picture.Width();
         out.Height = picture.Height();
-        QImage canvas(340, 255, QImage::Format_RGB32);
-        canvas.fill(Qt::magenta);
-        {
-            QPainter painter(&canvas);
-            try {
-                picture.Draw(painter, QRectF(0, 0, 340, 255), 1);
-            } catch (const EJpegError& e) {
-                out.DrawError = e.Code;
-            }
-            try {
-                picture.Draw(painter, QRectF(0, 0, 340, 255), 1);
-            } catch (const EJpegError&) {
-                out.SecondDrawThrew = true;
-            }
+        const QSize fitted = QSize(out.Width, out.Height).scaled(340, 255, Qt::KeepAspectRatio);
+        try {
+            picture.Pixels(fitted);
+        } catch (const EJpegError& e) {
+            out.DrawError = e.Code;
         }
-        out.Drawn = canvas.pixelColor(170, 127) != QColor(Qt::magenta);
+        // The repaint after a failure shows what decoded, grey where nothing did.
+        try {
+            out.Drawn = !picture.Pixels(fitted).isNull();
+        } catch (const EJpegError&) {
+            out.SecondDrawThrew = true;
+        }
     } catch (const EJpegError& e) {
         out.LoadError = e.Code;
     }
@@ -161,12 +156,8 @@ class HugePictureTest : public testing::TestWithParam<THugeCase> {};
 
 TEST_P(HugePictureTest, FitsFromTheHeaderAndDrawsInLittleMemory) {
     const THugeCase& c = GetParam();
-    std::string dir = std::filesystem::temp_directory_path().string() + "/glimmora-huge-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string path = dir + "/huge.jpg";
-    WriteFile(path, c.Bytes);
-    const TOutcome out = InChild(path);
-    std::filesystem::remove_all(dir);
+    const TTempDir dir;
+    const TOutcome out = InChild(dir.MakeFile("huge.jpg", c.Bytes));
 
     EXPECT_EQ(out.LoadError, c.LoadError);
     if (c.LoadError == 0) {

@@ -65,11 +65,9 @@ protected:
         };
         std::map<std::string, TFolderPicture> byPath;
         for (const auto& [name, picture] : files) {
-            const QString path = Dir.filePath(QString::fromStdString("pictures/" + name));
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(picture.Bytes);
-            byPath[path.toStdString()] = picture;
+            const std::string path = Dir.MakeFile(
+                "pictures/" + name, std::string(picture.Bytes.begin(), picture.Bytes.end()));
+            byPath[path] = picture;
         }
         return byPath;
     }

@@ -69,10 +69,7 @@ TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn) {
 
 TEST_F(HandlerFailureTest, ExitWhoseSaveFailsReports) {
     // The settings cannot be written: a file stands where their folder should be.
-    QFile blocker(Dir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    SettingsPath = blocker.fileName().toStdString() + "/settings.reg";
+    SettingsPath = Dir.MakeFile("blocker") + "/settings.reg";
     TViewer& viewer = Start();
     EXPECT_NO_THROW(viewer.aExit->trigger());
     EXPECT_EQ(Errors, std::vector<std::string>{"Failed to set data for 'Directory0'"});

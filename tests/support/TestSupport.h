@@ -1,11 +1,12 @@
 #pragma once
-// Helpers of the model tests: a temporary folder tree removed at the end of the test, file
+// Helpers of the tests: a temporary folder tree removed at the end of the test, file
 // reading and writing, and a file system that fails where a test tells it to.
 
 #include "FileSystem.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 // A fresh folder below the system's temporary folder, removed with all it holds.
 class TTempDir {
@@ -23,6 +24,8 @@ public:
     std::string MakeFolder(const std::string& relative) const;
     // Creates a file with the given content (its folder must exist) and returns its path.
     std::string MakeFile(const std::string& relative, const std::string& content = "") const;
+    std::string MakeFile(const std::string& relative,
+                         const std::vector<unsigned char>& content) const;
     // Creates a symbolic link to target and returns the link's path.
     std::string MakeLink(const std::string& target, const std::string& relative) const;
 

@@ -4,10 +4,7 @@
 #include "FileSystem.h"
 #include "JpegPicture.h"
 
-#include <QPainter>
-
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -60,17 +57,4 @@ QImage TPicture::Pixels(QSize size) {
     if (Scaled_.size() != size)
         Scaled_ = Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Scaled_;
-}
-
-void TPicture::Draw(QPainter& painter, const QRectF& target, qreal devicePixelRatio) {
-    if (Empty() || target.isEmpty())
-        return;
-    const qreal scale = std::min(target.width() / Width(), target.height() / Height());
-    const QSizeF drawn(Width() * scale, Height() * scale);
-    const QRectF place(target.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
-    const QSize device(std::max(1, int(std::lround(drawn.width() * devicePixelRatio))),
-                       std::max(1, int(std::lround(drawn.height() * devicePixelRatio))));
-    const QImage pixels = Pixels(device);
-    if (!pixels.isNull())
-        painter.drawImage(place, pixels);
 }

@@ -4,13 +4,11 @@
 // scale that covers the drawn size, and kept for repaints.
 
 #include <QImage>
-#include <QRectF>
 #include <QSize>
 
 #include <memory>
 #include <string>
 
-class QPainter;
 class TJpegPicture;
 
 class TPicture {
@@ -30,12 +28,9 @@ public:
     int Height() const;
     bool Empty() const { return Width() == 0 || Height() == 0; }
 
-    // Draws the picture stretched into target with its proportions kept and centred;
-    // devicePixelRatio says how many device pixels a target pixel has. A data error found
-    // while decoding throws EJpegError once for this picture; later draws show what decoded.
-    void Draw(QPainter& painter, const QRectF& target, qreal devicePixelRatio);
-
-    // The pixels at a size of device pixels, as Draw would use them (for tests and the benchmark).
+    // The picture stretched to size (device pixels), decoded at the smallest scale that covers
+    // it. A data error found while decoding throws EJpegError once for this picture; later
+    // calls give what decoded.
     QImage Pixels(QSize size);
 
 private:

@@ -3,6 +3,8 @@
 // fires on every change of it, and only assigning Value or leaving the box brings it back
 // within the limits, so whatever the user types takes effect key by key.
 
+#include "WholeNumber.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -14,14 +16,6 @@ class QLineEdit;
 class QTimer;
 class QToolButton;
 class QValidator;
-
-// The text as a signed 32-bit whole number: leading blanks, an optional sign, then decimal
-// digits or hexadecimal ones after "$", "x" or "0x" (either case), nothing after the digits.
-// Empty when the text is no such number or does not fit.
-std::optional<std::int32_t> ParseWholeNumber(const QString& text);
-// The same reading without the 32-bit limit: a number too large for 64 bits reads as the
-// largest one of its sign.
-std::optional<std::int64_t> ParseWholeNumber64(const QString& text);
 
 // Fires Fire after each interval started; the seam through which tests drive the arrows'
 // repeat without waiting.

@@ -85,6 +85,11 @@ std::string TTempDir::MakeFile(const std::string& relative, const std::string& c
     return path;
 }
 
+std::string TTempDir::MakeFile(const std::string& relative,
+                               const std::vector<unsigned char>& content) const {
+    return MakeFile(relative, std::string(content.begin(), content.end()));
+}
+
 std::string TTempDir::MakeLink(const std::string& target, const std::string& relative) const {
     const std::string path = *this / relative;
     std::error_code error;

@@ -1,0 +1,67 @@
+#pragma once
+// The base of the widget and dialog tests: a viewer over a temporary settings file, on a work
+// area of the test's own, with the error boxes collected instead of shown.
+
+#include "Application.h"
+#include "RegFileStore.h"
+#include "TestSupport.h"
+#include "Viewer.h"
+#include "ViewerOptions.h"
+#include "ViewerPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->ErrorBoxHook = [this](const QString&, const QString& text) {
+            Errors.push_back(text.toStdString());
+        };
+    }
+
+    void TearDown() override {
+        StopForms();
+        Application->ErrorBoxHook = nullptr;
+    }
+
+    // Writes settings as the program would, adjusted by the test, before the viewer starts.
+    void Settings(const std::function<void(TViewerOptions&)>& adjust) {
+        TViewerOptions options(std::make_shared<TRegFileStore>(SettingsPath));
+        adjust(options);
+        options.SaveToRegistry();
+    }
+
+    // The settings as the file now holds them.
+    std::unique_ptr<TViewerOptions> SavedSettings() const {
+        auto options =
+            std::make_unique<TViewerOptions>(std::make_shared<TRegFileStore>(SettingsPath));
+        options->LoadFromRegistry();
+        return options;
+    }
+
+    // Starts the viewer over the settings file (or the given store) and file system.
+    TViewer& StartViewer(std::shared_ptr<TSettingsStore> store = nullptr,
+                         const TFileSystem* fs = nullptr) {
+        StopForms();
+        if (!store)
+            store = std::make_shared<TRegFileStore>(SettingsPath);
+        Viewer_ = std::make_unique<TViewer>(std::move(store), fs, [this] { return Work; });
+        return *Viewer_;
+    }
+
+    // Ends what the test started, the windows above the viewer first.
+    virtual void StopForms() { Viewer_.reset(); }
+
+    TViewerOptions& Current() const { return *Viewer_->ViewerOptions; }
+
+    TTempDir Dir;
+    std::string SettingsPath = Dir / "settings.reg";
+    TWorkArea Work{0, 0, 1280, 770};
+    std::vector<std::string> Errors; // the application's error boxes
+    std::unique_ptr<TViewer> Viewer_;
+};
