@@ -7,6 +7,10 @@
 #include "SingleInstance.h"
 #include "Viewer.h"
 
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
 #include <memory>
 
 namespace {
@@ -19,16 +23,41 @@ void PreferX11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// Answers --help and --version, without a display, and ends; any other argument is left to Qt
+// (the X11 platform takes options such as -display of its own).
+void AnswerCommandLine(int argc, char* argv[]) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(GLIMMORA_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A picture frame for the desktop: shows the photos of the folders you "
+                       "pick, one at a time. Its settings are made in its options dialog."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.parse(core.arguments());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     PreferX11();
+    AnswerCommandLine(argc, argv);
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(QStringLiteral(":/icon32.png")));
 
     std::shared_ptr<TSettingsStore> store = MakeNativeSettingsStore();
-    TSingleInstance instance(QString::fromStdString(store->Location()));
+    const QString location = QString::fromStdString(store->Location());
+    // The settings file's folder where the store is a file; the user's temporary folder where
+    // it is the registry.
+    const QFileInfo settingsFile(location);
+    const QString ownFolder =
+        settingsFile.isAbsolute() ? settingsFile.absolutePath() : QDir::tempPath();
+    TSingleInstance instance(location, ownFolder);
     if (!instance.Claim())
         return 0;
 
@@ -36,6 +65,7 @@ int main(int argc, char* argv[]) {
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
     ConnectForms(*viewer, options.get(), about.get());
+    EndLikeExit(*viewer);
     QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(),
                      &TViewer::ShowViewer);
 

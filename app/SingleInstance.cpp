@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace {
@@ -10,11 +11,20 @@ constexpr int ConnectTimeoutMs = 2000;
 
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString& key, QObject* parent) : QObject(parent) {
+TSingleInstance::TSingleInstance(const QString& key, const QString& fallbackFolder, QObject* parent)
+    : QObject(parent) {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = fallbackFolder;
+        QDir().mkpath(folder);
+    }
     const QByteArray hash =
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    Name_ = QStringLiteral("glimmora-") + QString::fromLatin1(hash);
-    Lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(Name_ + QStringLiteral(".lock")));
+    const QString base =
+        QDir(folder).filePath(QStringLiteral("glimmora-") + QString::fromLatin1(hash));
+    // A full path: the socket is made in the folder, not in the shared temporary one.
+    Name_ = base + QStringLiteral(".socket");
+    Lock_ = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     connect(&Server_, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
 }
 

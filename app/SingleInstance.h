@@ -1,6 +1,7 @@
 #pragma once
 // One running copy per settings store: a second start asks the first to show its viewer and
-// ends, so two copies never overwrite each other's settings.
+// ends, so two copies never overwrite each other's settings. The lock and the socket live in
+// the user's own runtime folder, where no other user can create them first.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -11,8 +12,9 @@
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
-    // key names the settings store (its location).
-    explicit TSingleInstance(const QString& key, QObject* parent = nullptr);
+    // key names the settings store (its location); the lock and the socket go into
+    // $XDG_RUNTIME_DIR, else into fallbackFolder (made if missing).
+    TSingleInstance(const QString& key, const QString& fallbackFolder, QObject* parent = nullptr);
 
     // True when this is the only copy; it then listens for later starts. When another copy
     // runs, asks it to show its viewer and returns false.

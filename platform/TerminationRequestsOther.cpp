@@ -1,0 +1,3 @@
+#include "TerminationRequests.h"
+
+void RouteTerminationRequests(QObject*, std::function<void()>) {}
