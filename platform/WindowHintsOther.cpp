@@ -1,5 +1,5 @@
 #include "WindowHints.h"
 
-void KeepOffTaskbar(QWidget*) {
-    // Qt::Tool keeps the window out of the task bar here.
+void ApplyFrameHints(QWidget*) {
+    // Qt::Tool keeps the window out of the task bar here, and there is one desktop.
 }

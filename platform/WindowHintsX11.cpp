@@ -21,8 +21,9 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 } // namespace
 
-void KeepOffTaskbar(QWidget* window) {
+void ApplyFrameHints(QWidget* window) {
     // Qt::Tool alone still gets a task-bar button from some panels; the EWMH state does not.
+    // Sticky and desktop 0xFFFFFFFF together: window managers honour one or the other.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -30,11 +31,15 @@ void KeepOffTaskbar(QWidget* window) {
     if (!c)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::array<xcb_atom_t, 3> states{Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                           Atom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                                           Atom(c, "_NET_WM_STATE_ABOVE")};
+    const std::array<xcb_atom_t, 4> states{
+        Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER"),
+        Atom(c, "_NET_WM_STATE_ABOVE"), Atom(c, "_NET_WM_STATE_STICKY")};
     // Qt adds its own states to these when it maps the window.
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
+    // Every workspace: the desktop number that means all of them.
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
+                        32, 1, &allDesktops);
     xcb_flush(c);
 }

@@ -3,6 +3,7 @@
 #include "Viewer.h"
 
 #include "Application.h"
+#include "Autostart.h"
 #include "FileSystem.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
@@ -75,7 +76,11 @@ void TViewer::CreateActions() {
     PopupMenu1->addAction(aAbout);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aExit);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TViewer::aShowUpdate);
+    CreateExtras();
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        aShowUpdate();
+        ExtrasUpdate();
+    });
 }
 
 // Each step runs only if the ones before it succeeded: a settings store that cannot be read
@@ -106,7 +111,7 @@ void TViewer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    KeepOffTaskbar(this);
+    ApplyFrameHints(this);
     try {
         FormShow();
     } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 
 class QAction;
 class QMenu;
+class TAutostart;
 class TFileSystem;
 class TSettingsStore;
 class TTimer;
@@ -45,6 +46,7 @@ public:
     QAction* aOptions = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
+    QAction* aStartAtLogin = nullptr;
 
     // What the viewer asks of the dialogs, which it does not know; the program's entry point
     // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
@@ -87,6 +89,9 @@ public:
     void aOptionsExecute();
     void aAboutExecute();
     void aExitExecute();
+    // Makes or removes the entry that starts the program with the session; throws when that
+    // fails, the switch then showing the state that stayed.
+    void aStartAtLoginExecute(bool on);
 
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
@@ -106,6 +111,8 @@ protected:
 private:
     void FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs);
     void CreateActions();
+    void CreateExtras();
+    void ExtrasUpdate();
     void ApplyOptions();
     void FormShow();
     void FormDestroy();
@@ -121,6 +128,7 @@ private:
     const TFileSystem* Fs_;
     std::function<TWorkArea()> WorkArea_;
     TTrayIcon* TrayIcon_ = nullptr;
+    std::unique_ptr<TAutostart> Autostart_;
     TPicture Picture_;
     TPictureCanvas Canvas_;
     QRect Bounds_;

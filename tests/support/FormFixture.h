@@ -19,6 +19,8 @@
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the program keeps beside its settings (the autostart entry) goes here too.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Dir / "config"));
         Application->ErrorBoxHook = [this](const QString&, const QString& text) {
             Errors.push_back(text.toStdString());
         };

@@ -1,0 +1,61 @@
+// The viewer's menu: the program's four commands in their order, the extras after them.
+#include "ViewerFixture.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <cstdio>
+
+namespace {
+
+using ViewerMenuTest = ViewerFixture;
+
+QStringList Captions(const QMenu& menu) {
+    QStringList captions;
+    for (const QAction* action : menu.actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+TEST_F(ViewerMenuTest, TheFourCommandsComeFirstAndTheExtrasAfterThem) {
+    TViewer& viewer = Start();
+    const QStringList captions = Captions(*viewer.PopupMenu1);
+    EXPECT_EQ(captions.mid(0, 6), (QStringList{QStringLiteral("&Show"),
+                                               QStringLiteral("&Options..."), QStringLiteral("-"),
+                                               QStringLiteral("&About..."), QStringLiteral("-"),
+                                               QStringLiteral("E&xit")}));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Start at &login")));
+    EXPECT_GT(captions.indexOf(QStringLiteral("Start at &login")), 6);
+}
+
+TEST_F(ViewerMenuTest, StartAtLoginShowsWhetherTheEntryExists) {
+    TViewer& viewer = Start();
+    const std::string entry = Dir / "config/autostart/glimmora.desktop";
+    emit viewer.PopupMenu1->aboutToShow();
+    EXPECT_FALSE(viewer.aStartAtLogin->isChecked());
+
+    viewer.aStartAtLogin->trigger();
+    EXPECT_TRUE(viewer.aStartAtLogin->isChecked());
+    EXPECT_TRUE(PathExists(entry));
+
+    // The user removes the entry by hand: the next look at the menu shows it off.
+    std::remove(entry.c_str());
+    emit viewer.PopupMenu1->aboutToShow();
+    EXPECT_FALSE(viewer.aStartAtLogin->isChecked());
+
+    viewer.aStartAtLogin->trigger();
+    viewer.aStartAtLogin->trigger();
+    EXPECT_FALSE(PathExists(entry));
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(ViewerMenuTest, AnEntryThatCannotBeWrittenIsReportedAndShownOff) {
+    Dir.MakeFolder("config");
+    Dir.MakeFile("config/autostart"); // a file where the folder should be
+    TViewer& viewer = Start();
+    viewer.aStartAtLogin->trigger();
+    EXPECT_FALSE(viewer.aStartAtLogin->isChecked());
+    ASSERT_EQ(Errors.size(), 1u);
+}
+
+} // namespace
