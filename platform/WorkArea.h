@@ -1,5 +1,7 @@
 #pragma once
-// The desktop work area: the primary screen less the panels docked on it, read fresh each time.
+// The desktop work areas: each monitor less the panels docked on it, read fresh each time.
+
+#include <vector>
 
 struct TWorkArea {
     int Left = 0;
@@ -8,7 +10,16 @@ struct TWorkArea {
     int Bottom = 0; // first row below it
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
+    bool operator==(const TWorkArea& o) const {
+        return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
+    }
 };
 
-// The primary screen's available geometry in screen pixels.
-TWorkArea ReadWorkArea();
+// Every monitor's available geometry in screen pixels, the primary monitor's first; empty when
+// there is no screen.
+std::vector<TWorkArea> ReadWorkAreas();
+
+// The work area of the monitor a window (left, top, width, height) is on: the one that holds its
+// centre, else the one nearest to it, else (no areas) an empty one.
+TWorkArea WorkAreaFor(const std::vector<TWorkArea>& areas, int left, int top, int width,
+                      int height);

@@ -2,8 +2,10 @@
 # Runs a command on a private headless X11 desktop: Xvfb, a private D-Bus session bus,
 # openbox, the picom compositor and a tint2 panel with a task bar and a system tray.
 #
-#   scripts/desktop-session.sh [--size WxH] -- COMMAND ARGS...
+#   scripts/desktop-session.sh [--size WxH] [--monitors N] [--no-compositor] -- COMMAND ARGS...
 #
+# --monitors splits the screen into N monitors side by side (RandR monitors of equal width);
+# --no-compositor leaves picom out, as on a desktop without compositing.
 # The command gets DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and
 # DESKTOP_SESSION_TMP (a scratch folder removed afterwards, also exported as TMPDIR).
 # Several sessions can run side by side: Xvfb picks a free display itself.
@@ -11,15 +13,19 @@
 set -uo pipefail
 
 usage() {
-  echo "usage: $0 [--size WxH] -- COMMAND ARGS..." >&2
+  echo "usage: $0 [--size WxH] [--monitors N] [--no-compositor] -- COMMAND ARGS..." >&2
   exit 2
 }
 
 size=1280x800
+monitors=1
+compositor=1
 while [ $# -gt 0 ]; do
   case $1 in
     --size) [ $# -ge 2 ] || usage; size=$2; shift 2 ;;
     --size=*) size=${1#--size=}; shift ;;
+    --monitors) [ $# -ge 2 ] || usage; monitors=$2; shift 2 ;;
+    --no-compositor) compositor=; shift ;;
     --) shift; break ;;
     *) usage ;;
   esac
@@ -28,6 +34,7 @@ done
 [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || usage
 screen_w=${BASH_REMATCH[1]}
 screen_h=${BASH_REMATCH[2]}
+[[ $monitors =~ ^[1-9]$ ]] || usage
 panel_h=30
 
 # Every component waits this long to become ready; a loaded machine shared with
@@ -127,6 +134,19 @@ DISPLAY=":$(tr -d '[:space:]' <"$session/display")"
 export DISPLAY
 await Xvfb "${pids[-1]}" xprop -root -notype _NET_WORKAREA
 
+# --- Monitors side by side, before anything asks how many there are. Sizes in millimetres
+# follow from the 96 dpi.
+if [ "$monitors" -gt 1 ]; then
+  monitor_w=$((screen_w / monitors))
+  for ((i = 0; i < monitors; i++)); do
+    xrandr --setmonitor "M$i" \
+      "$monitor_w/$((monitor_w * 254 / 960))x$screen_h/$((screen_h * 254 / 960))+$((i * monitor_w))+0" none ||
+      { say "cannot split the screen into monitors"; exit 125; }
+  done
+  monitors_ready() { [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = "$monitors" ]; }
+  await xrandr "${pids[-1]}" monitors_ready
+fi
+
 # --- A private session bus, so that no StatusNotifier host can take the tray icon away.
 dbus-daemon --session --nofork --print-address=1 --address="unix:path=$session/bus" \
   </dev/null >"$session/bus-address" 2>"$session/logs/dbus.log" &
@@ -142,19 +162,21 @@ wm_ready() { [[ $(xprop -root -notype _NET_SUPPORTING_WM_CHECK) == *'window id'*
 await openbox "${pids[-1]}" wm_ready
 
 # --- picom before tint2: tint2 restarts itself when a compositor appears.
-"${component_env[@]}" picom --backend xrender --config /dev/null \
-  </dev/null >"$session/logs/picom.log" 2>&1 &
-started $! picom
-picom_pid=${pids[-1]}
-# picom owns a top-level window carrying its pid once it has taken the screen.
-compositor_ready() {
-  local w
-  for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
-    [[ $(xprop -id "$w" -notype _NET_WM_PID 2>/dev/null) == *" = $picom_pid" ]] && return 0
-  done
-  return 1
-}
-await picom "$picom_pid" compositor_ready
+if [ -n "$compositor" ]; then
+  "${component_env[@]}" picom --backend xrender --config /dev/null \
+    </dev/null >"$session/logs/picom.log" 2>&1 &
+  started $! picom
+  picom_pid=${pids[-1]}
+  # picom owns a top-level window carrying its pid once it has taken the screen.
+  compositor_ready() {
+    local w
+    for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+      [[ $(xprop -id "$w" -notype _NET_WM_PID 2>/dev/null) == *" = $picom_pid" ]] && return 0
+    done
+    return 1
+  }
+  await picom "$picom_pid" compositor_ready
+fi
 
 # --- tint2: a 30 px bottom panel with a task bar and a system tray, reserving its strip.
 cat >"$session/tint2rc" <<EOF

@@ -26,9 +26,9 @@ const char* const ViewerCaption = "Glimmora Viewer";
 } // namespace
 
 TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
-                 std::function<TWorkArea()> workArea)
+                 std::function<std::vector<TWorkArea>()> workAreas)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Fs_(fs ? fs : &TFileSystem::Native()), WorkArea_(std::move(workArea)) {
+      Fs_(fs ? fs : &TFileSystem::Native()), WorkAreas_(std::move(workAreas)) {
     Viewer = this;
     setWindowTitle(QString::fromLatin1(ViewerCaption));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -200,6 +200,10 @@ QString TViewer::TipFor(const QString& title) {
     return title.left(head) + ellipsis + title.right(tail);
 }
 
+TWorkArea TViewer::WorkArea() const {
+    return WorkAreaFor(WorkAreas_(), Left(), Top(), Width(), Height());
+}
+
 void TViewer::SetLeft(int left) {
     SetBounds(left, Top(), Width(), Height());
 }
@@ -217,7 +221,10 @@ void TViewer::SetHeight(int height) {
 }
 
 void TViewer::SetBounds(int left, int top, int width, int height) {
-    const TWindowPos pos = SnapToWorkArea(left, top, width, height, ViewerOptions.get(), WorkArea_);
+    // Snapping goes to the edges of the monitor the proposed place is on.
+    const TWindowPos pos = SnapToWorkArea(left, top, width, height, ViewerOptions.get(), [&] {
+        return WorkAreaFor(WorkAreas_(), left, top, width, height);
+    });
     Bounds_ = QRect(pos.X, pos.Y, width, height);
     // A window cannot be smaller than a pixel; the size asked for is still what counts.
     setGeometry(pos.X, pos.Y, std::max(1, width), std::max(1, height));

@@ -35,7 +35,7 @@ public:
     // timer started. A failure is shown in an error box and the remaining steps are skipped.
     explicit TViewer(std::shared_ptr<TSettingsStore> store = nullptr,
                      const TFileSystem* fs = nullptr,
-                     std::function<TWorkArea()> workArea = ReadWorkArea);
+                     std::function<std::vector<TWorkArea>()> workAreas = ReadWorkAreas);
     ~TViewer() override;
 
     std::unique_ptr<TViewerOptions> ViewerOptions;
@@ -78,8 +78,8 @@ public:
     int AlphaBlendValue() const { return AlphaBlendValue_; }
     void SetAlphaBlendValue(int alpha);
 
-    // The work area as the window sees it; tests give their own.
-    TWorkArea WorkArea() const { return WorkArea_(); }
+    // The work area of the monitor the window is on; tests give their own monitors.
+    TWorkArea WorkArea() const;
 
     // Shows the window and brings it to the front (the tray icon, a second start).
     void ShowViewer();
@@ -126,7 +126,7 @@ private:
     void Image1MouseDown(QMouseEvent* event);
 
     const TFileSystem* Fs_;
-    std::function<TWorkArea()> WorkArea_;
+    std::function<std::vector<TWorkArea>()> WorkAreas_;
     TTrayIcon* TrayIcon_ = nullptr;
     std::unique_ptr<TAutostart> Autostart_;
     TPicture Picture_;

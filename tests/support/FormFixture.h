@@ -52,7 +52,11 @@ protected:
         StopForms();
         if (!store)
             store = std::make_shared<TRegFileStore>(SettingsPath);
-        Viewer_ = std::make_unique<TViewer>(std::move(store), fs, [this] { return Work; });
+        Viewer_ = std::make_unique<TViewer>(std::move(store), fs, [this] {
+            std::vector<TWorkArea> areas{Work};
+            areas.insert(areas.end(), MoreMonitors.begin(), MoreMonitors.end());
+            return areas;
+        });
         return *Viewer_;
     }
 
@@ -63,7 +67,8 @@ protected:
 
     TTempDir Dir;
     std::string SettingsPath = Dir / "settings.reg";
-    TWorkArea Work{0, 0, 1280, 770};
-    std::vector<std::string> Errors; // the application's error boxes
+    TWorkArea Work{0, 0, 1280, 770};     // the primary monitor's work area
+    std::vector<TWorkArea> MoreMonitors; // the others', if any
+    std::vector<std::string> Errors;     // the application's error boxes
     std::unique_ptr<TViewer> Viewer_;
 };

@@ -20,10 +20,10 @@ QStringList Captions(const QMenu& menu) {
 TEST_F(ViewerMenuTest, TheFourCommandsComeFirstAndTheExtrasAfterThem) {
     TViewer& viewer = Start();
     const QStringList captions = Captions(*viewer.PopupMenu1);
-    EXPECT_EQ(captions.mid(0, 6), (QStringList{QStringLiteral("&Show"),
-                                               QStringLiteral("&Options..."), QStringLiteral("-"),
-                                               QStringLiteral("&About..."), QStringLiteral("-"),
-                                               QStringLiteral("E&xit")}));
+    EXPECT_EQ(
+        captions.mid(0, 6),
+        (QStringList{QStringLiteral("&Show"), QStringLiteral("&Options..."), QStringLiteral("-"),
+                     QStringLiteral("&About..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
     EXPECT_TRUE(captions.contains(QStringLiteral("Start at &login")));
     EXPECT_GT(captions.indexOf(QStringLiteral("Start at &login")), 6);
 }
