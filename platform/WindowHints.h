@@ -1,8 +1,17 @@
 #pragma once
 // Window-manager hints that Qt's window flags do not carry.
 
+class QRegion;
 class QWidget;
 
 // Keeps the top-level window out of the task bar and the pager. Call before every show: the
 // window manager may forget the hints while the window is hidden.
 void KeepOffTaskbar(QWidget* window);
+
+// True while a mouse button is held down anywhere on the screen, also during a drag that the
+// window manager runs and the program receives no events of.
+bool PointerButtonHeld(QWidget* window);
+
+// Lets only the clicks on region (in the window's device pixels) reach the window; the rest go
+// to what lies beneath. An empty region lets every click through.
+void SetInputShape(QWidget* window, const QRegion& region);
