@@ -233,7 +233,8 @@ void TViewer::SetBounds(int left, int top, int width, int height) {
     Bounds_ = QRect(pos.X, pos.Y, width, height);
     // Our own move replaces any the window manager made before it.
     HasReport_ = false;
-    if (isVisible() && QPoint(pos.X, pos.Y) != this->pos())
+    // Also a resize in place: the window system reports its position with the new size.
+    if (isVisible())
         OwnMoves_.Requested(QPoint(pos.X, pos.Y), SteadyMilliseconds());
     // A window cannot be smaller than a pixel; the size asked for is still what counts.
     setGeometry(pos.X, pos.Y, std::max(1, width), std::max(1, height));
