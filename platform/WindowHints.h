@@ -1,9 +1,18 @@
 #pragma once
 // Window-manager hints that Qt's window flags do not carry.
 
+class QRegion;
 class QWidget;
 
 // Keeps the top-level window out of the task bar and the pager, above other windows and on
 // every workspace, as a frame on a desk would be. Call before every show: the window manager
 // may forget the hints while the window is hidden.
 void ApplyFrameHints(QWidget* window);
+
+// True while a mouse button is held down anywhere on the screen, also during a drag that the
+// window manager runs and the program receives no events of.
+bool PointerButtonHeld(QWidget* window);
+
+// Lets only the clicks on region (in the window's device pixels) reach the window; the rest go
+// to what lies beneath. An empty region lets every click through.
+void SetInputShape(QWidget* window, const QRegion& region);

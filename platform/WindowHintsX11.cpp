@@ -1,13 +1,16 @@
 #include "WindowHints.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWidget>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,14 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
+}
+
+// The connection when the program runs on X11, else null.
+xcb_connection_t* Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace
@@ -41,5 +52,34 @@ void ApplyFrameHints(QWidget* window) {
     const uint32_t allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
                         32, 1, &allDesktops);
+    xcb_flush(c);
+}
+
+bool PointerButtonHeld(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, id), nullptr);
+    const uint16_t buttons =
+        XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    const bool held = reply && (reply->mask & buttons);
+    std::free(reply);
+    return held;
+}
+
+void SetInputShape(QWidget* window, const QRegion& region) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<size_t>(region.rectCount()));
+    for (const QRect& r : region)
+        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                         static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, id,
+                         0, 0, static_cast<uint32_t>(rects.size()), rects.data());
     xcb_flush(c);
 }

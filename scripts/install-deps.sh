@@ -7,7 +7,7 @@ what=${1:-test}
 
 build_pkgs=(
   cmake g++ make pkg-config ninja-build
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shape0-dev
   libjpeg62-turbo-dev
 )
 bench_pkgs=(libbenchmark-dev)

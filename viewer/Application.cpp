@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -27,6 +29,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 TApplication::~TApplication() {
+    for (const QPointer<QMessageBox>& box : ErrorBoxes_)
+        delete box.data();
     if (Application == this)
         Application = nullptr;
 }
@@ -57,12 +61,23 @@ void TApplication::ShowError(const QString& message) {
     // Opened from the event loop, not from inside the handler that failed: a modal loop
     // started in the middle of a paint or a drag would run on a half-finished state.
     QMetaObject::invokeMethod(
-        this,
-        [caption, text] {
-            QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-            box.exec();
-        },
-        Qt::QueuedConnection);
+        this, [this, caption, text] { OpenErrorBox(caption, text); }, Qt::QueuedConnection);
+}
+
+void TApplication::OpenErrorBox(const QString& caption, const QString& text) {
+    ErrorBoxes_.erase(std::remove_if(ErrorBoxes_.begin(), ErrorBoxes_.end(),
+                                     [](const QPointer<QMessageBox>& box) { return box.isNull(); }),
+                      ErrorBoxes_.end());
+    for (const QPointer<QMessageBox>& box : ErrorBoxes_)
+        if (box->text() == text)
+            return;
+    // Not modal: an application-modal box would also block the tray icon's window, and a
+    // slide show with a damaged picture would then keep Exit out of reach.
+    auto* box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    ErrorBoxes_.emplace_back(box);
+    box->show();
 }
 
 QString TApplication::ErrorText(const QString& message) {

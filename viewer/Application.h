@@ -3,10 +3,14 @@
 // handler is caught and shown to the user.
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <vector>
+
+class QMessageBox;
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -22,7 +26,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows the failure in an error box captioned with the title, once the handler that
-    // failed has unwound. The box is modal; the slide show goes on behind it.
+    // failed has unwound. The slide show goes on behind the box, and the program's menus and
+    // windows stay usable. While a box with the same text is open no second one opens; the
+    // failure is still traced.
     void ShowException(const std::exception& e);
     void ShowError(const QString& message);
 
@@ -31,6 +37,11 @@ public:
 
     // Tests replace the error box with this; it gets the caption and the text.
     std::function<void(const QString&, const QString&)> ErrorBoxHook;
+
+private:
+    void OpenErrorBox(const QString& caption, const QString& text);
+
+    std::vector<QPointer<QMessageBox>> ErrorBoxes_; // the boxes open now, and closed ones' nulls
 };
 
 extern TApplication* Application;

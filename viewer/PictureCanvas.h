@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 
 class QPainter;
 class TPicture;
@@ -19,6 +20,10 @@ public:
     // decoded and throw nothing.
     void Draw(QPainter& painter, TPicture& picture, const QRectF& area, qreal ratio);
 
+    // The device pixels the last Draw covered with anything not fully see-through, counted
+    // from the area's top-left corner. Empty when it drew nothing.
+    QRegion DrawnRegion() const { return DrawnRegion_.translated(DrawnAt_); }
+
     // The largest rectangle of the picture's proportions centred in area; empty when either is.
     static QRectF ProportionalRect(const QSizeF& picture, const QRectF& area);
 
@@ -26,6 +31,9 @@ private:
     QImage Pixels(TPicture& picture, QSize deviceSize);
 
     QImage Drawn_;          // the picture at its drawn size, fuchsia keyed out
+    QRegion DrawnOpaque_;   // Drawn_'s pixels that are not fully see-through
+    QRegion DrawnRegion_;   // DrawnOpaque_ when the last Draw drew, else empty
+    QPoint DrawnAt_;        // where the last Draw put Drawn_, device pixels from the area's corner
     int PictureSerial_ = 0; // tells a newly loaded picture from the one in Drawn_
     int DrawnSerial_ = -1;
 };

@@ -16,12 +16,24 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMoveEvent>
+#include <QTimer>
+
+#include <chrono>
 
 TViewer* Viewer = nullptr;
 
 namespace {
 
 const char* const ViewerCaption = "Glimmora Viewer";
+
+// How long the window manager's reports must pause before its move counts as ended, in ms.
+constexpr int MoveSettleDelay = 250;
+
+std::int64_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
@@ -34,6 +46,10 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     Picture_.Assign(QImage(QStringLiteral(":/placeholder.png")));
+    MoveSettle_ = new QTimer(this);
+    MoveSettle_->setSingleShot(true);
+    MoveSettle_->setInterval(MoveSettleDelay);
+    connect(MoveSettle_, &QTimer::timeout, this, Reporting(this, &TViewer::MoveSettleTimeout));
     // The form's own place and size until the settings are applied.
     SetBounds(242, 303, 332, 209);
 
@@ -80,6 +96,7 @@ void TViewer::CreateActions() {
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         aShowUpdate();
         ExtrasUpdate();
+        Trace("menu");
     });
 }
 
@@ -226,8 +243,42 @@ void TViewer::SetBounds(int left, int top, int width, int height) {
         return WorkAreaFor(WorkAreas_(), left, top, width, height);
     });
     Bounds_ = QRect(pos.X, pos.Y, width, height);
+    // Our own move replaces any the window manager made before it.
+    HasReport_ = false;
+    // Also a resize in place: the window system reports its position with the new size.
+    if (isVisible())
+        OwnMoves_.Requested(QPoint(pos.X, pos.Y), SteadyMilliseconds());
     // A window cannot be smaller than a pixel; the size asked for is still what counts.
     setGeometry(pos.X, pos.Y, std::max(1, width), std::max(1, height));
+}
+
+void TViewer::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Our own setGeometry reports at once; the window system's reports come later.
+    if (event->spontaneous() && isVisible())
+        WindowMoved(event->pos());
+}
+
+void TViewer::WindowMoved(QPoint at) {
+    if (OwnMoves_.Echo(at) || at == Bounds_.topLeft())
+        return;
+    Reported_ = at;
+    HasReport_ = true;
+    // Where the window really is, for what comes next; snapped once the move has ended.
+    if (!OwnMoves_.Pending(SteadyMilliseconds()))
+        Bounds_.moveTopLeft(at);
+    MoveSettle_->start();
+}
+
+void TViewer::MoveSettleTimeout() {
+    if (!HasReport_)
+        return;
+    // Snapping in the middle of the window manager's drag would fight it.
+    if (PointerButtonHeld(this) || OwnMoves_.Pending(SteadyMilliseconds())) {
+        MoveSettle_->start();
+        return;
+    }
+    SetBounds(Reported_.x(), Reported_.y(), Width(), Height());
 }
 
 void TViewer::SetAlphaBlend(bool on) {

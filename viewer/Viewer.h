@@ -3,6 +3,7 @@
 // it, snapped to the work-area edges, with its tray icon and command menu. It owns the
 // settings and the picture catalogue.
 
+#include "OwnMoves.h"
 #include "Picture.h"
 #include "PictureCanvas.h"
 #include "WorkArea.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +20,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class TAutostart;
 class TFileSystem;
 class TSettingsStore;
@@ -60,8 +63,10 @@ public:
     // tip. Throws when the file cannot be loaded or fitted; the window is then unchanged.
     void ShowPicture(const std::string& path);
 
-    // The window's place and size in screen pixels, as the program last set them (the window
-    // manager's reports can lag behind). Every setter passes through SnapToWorkArea.
+    // The window's place and size in screen pixels: as the program last set them (the window
+    // manager's reports can lag behind), or where the window manager moved the window. Every
+    // setter passes through SnapToWorkArea; a move by the window manager does once it has
+    // ended.
     int Left() const { return Bounds_.x(); }
     int Top() const { return Bounds_.y(); }
     int Width() const { return Bounds_.width(); }
@@ -99,6 +104,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -124,6 +130,8 @@ private:
     void FormMouseWheelDown();
     void Step(std::string (TViewerPictures::*choose)());
     void Image1MouseDown(QMouseEvent* event);
+    void WindowMoved(QPoint at);
+    void MoveSettleTimeout();
 
     const TFileSystem* Fs_;
     std::function<std::vector<TWorkArea>()> WorkAreas_;
@@ -136,8 +144,14 @@ private:
     int AlphaBlendValue_ = 154;
     int WheelRemainder_ = 0;
     bool Dragging_ = false;
-    QPoint DragStart_;  // the cursor where the drag began, screen pixels
-    QPoint DragOrigin_; // the window's top-left then
+    QPoint DragStart_;       // the cursor where the drag began, screen pixels
+    QPoint DragOrigin_;      // the window's top-left then
+    TOwnMoves OwnMoves_;     // our moves the window manager has not reported back yet
+    QTimer* MoveSettle_;     // a quiet spell after the window manager's last report
+    QPoint Reported_;        // the window manager's last report of a move not ours
+    bool HasReport_ = false; // Reported_ awaits snapping
+    QRegion InputShape_;     // the part of the window that takes clicks, device pixels
+    bool InputShapeSet_ = false;
 };
 
 extern TViewer* Viewer;

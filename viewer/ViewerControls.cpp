@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Timer.h"
+#include "Trace.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
 
@@ -15,6 +16,19 @@
 namespace {
 
 constexpr int WheelDelta = 120; // one notch
+
+QString ButtonName(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return QStringLiteral("left");
+    case Qt::RightButton:
+        return QStringLiteral("right");
+    case Qt::MiddleButton:
+        return QStringLiteral("middle");
+    default:
+        return QStringLiteral("other");
+    }
+}
 
 } // namespace
 
@@ -84,6 +98,7 @@ void TViewer::Step(std::string (TViewerPictures::*choose)()) {
 }
 
 void TViewer::mousePressEvent(QMouseEvent* event) {
+    Trace("mouse-down", ButtonName(event->button()));
     Image1MouseDown(event);
 }
 
@@ -114,10 +129,15 @@ void TViewer::mouseMoveEvent(QMouseEvent* event) {
 void TViewer::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Dragging_ = false;
+    // The menu opens when the right button comes up over the window, as on Windows.
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint()))
+        PopupMenu1->popup(event->globalPosition().toPoint());
+    Trace("mouse-up", ButtonName(event->button()));
 }
 
 void TViewer::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
-                                                                     : event->globalPos();
-    PopupMenu1->popup(at);
+    // From the mouse the menu waits for the right button's release (X11 asks on the press).
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    PopupMenu1->popup(mapToGlobal(QPoint(0, 0)));
 }

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "Fitting.h"
 #include "ViewerOptions.h"
+#include "WindowHints.h"
 
 #include <QFile>
 #include <QPaintEvent>
@@ -55,5 +56,12 @@ void TViewer::paintEvent(QPaintEvent*) {
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
         Application->ShowException(e);
+    }
+    // Clicks on what is not drawn, or drawn fully see-through, go to the window beneath.
+    const QRegion drawn = Canvas_.DrawnRegion();
+    if (drawn != InputShape_ || !InputShapeSet_) {
+        InputShape_ = drawn;
+        InputShapeSet_ = true;
+        SetInputShape(this, drawn);
     }
 }

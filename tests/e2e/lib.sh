@@ -475,3 +475,38 @@ pixel_is() {
 
 # screenshot FILE: the composited screen as a picture file.
 screenshot() { /usr/bin/import -silent -window root "$1"; }
+
+# ---------------------------------------------------------------- the window manager's moves
+
+# wm_drag_window WID DX DY: moves the window by the window manager's own drag (Alt and the
+# left button anywhere on it), in steps as a hand would, and lets go. Waits until the first
+# step has moved it, so that the rest of the motion cannot outrun the start of the drag.
+wm_drag_window() {
+  local wid=$1 dx=$2 dy=$3 x y before i steps=8
+  read -r x y <<<"$(window_center "$wid")"
+  before=$(window_geometry "$wid")
+  move_pointer "$x" "$y"
+  xdotool keydown alt mousedown 1
+  e2e_nudge_x=$((x + dx / steps)) e2e_nudge_y=$((y + dy / steps))
+  if ! wait_for 10 e2e_nudged "$wid" "$before"; then
+    xdotool mouseup 1 keyup alt
+    fail "the window manager did not move window $wid (at $before)"
+  fi
+  for ((i = 2; i <= steps; i++)); do
+    xdotool mousemove "$((x + dx * i / steps))" "$((y + dy * i / steps))"
+  done
+  wait_for 10 pointer_at "$((x + dx))" "$((y + dy))" || true
+  xdotool mouseup 1 keyup alt
+}
+
+# Moves the pointer to the first step's spot, a pixel either way in turn, until the window has
+# moved: the window manager may take a moment to start its drag.
+e2e_nudge_n=0
+e2e_nudged() {
+  e2e_nudge_n=$((e2e_nudge_n + 1))
+  xdotool mousemove "$((e2e_nudge_x + e2e_nudge_n % 2))" "$e2e_nudge_y"
+  geometry_changed "$1" "$2"
+}
+
+# window_under_pointer: the id (decimal) of the top-level window under the mouse pointer.
+window_under_pointer() { xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'; }

@@ -2,9 +2,13 @@
 #include "Timer.h"
 #include "ViewerFixture.h"
 
+#include <cstdint>
+
 #include <QFile>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QTest>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -288,6 +292,39 @@ TEST(Timer, TicksOnlyWhenEnabledWithAnInterval) {
     EXPECT_TRUE(timer.Running());
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
+}
+
+// The system's timer may wake early (a coarse one by up to 5%); a tick still waits for its full
+// interval on the clock, and the next interval counts from the tick.
+TEST(Timer, NeverTicksBeforeItsFullInterval) {
+    struct Wake {
+        std::int64_t at; // milliseconds after the timer was enabled
+        bool ticks;      // a tick comes
+        int waitsFor;    // what the system timer is armed with next
+    };
+    const Wake wakes[] = {
+        {950, false, 50},   {999, false, 1},  {1000, true, 1000}, {1950, false, 50},
+        {2100, true, 1000}, {3099, false, 1}, {3100, true, 1000},
+    };
+    std::int64_t now = 5000;
+    const std::int64_t start = now;
+    TTimer timer(nullptr, [&now] { return now; });
+    int ticks = 0;
+    QObject::connect(&timer, &TTimer::Timeout, [&ticks] { ++ticks; });
+    timer.SetInterval(1000);
+    timer.SetEnabled(true);
+    auto* system = timer.findChild<QTimer*>();
+    ASSERT_NE(system, nullptr);
+    for (const Wake& wake : wakes) {
+        SCOPED_TRACE(wake.at);
+        const int before = ticks;
+        now = start + wake.at;
+        QTimerEvent event(system->timerId());
+        QCoreApplication::sendEvent(system, &event);
+        EXPECT_EQ(ticks - before, wake.ticks ? 1 : 0);
+        EXPECT_TRUE(timer.Running());
+        EXPECT_EQ(system->interval(), wake.waitsFor);
+    }
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "OwnMoves.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// Reports of the window's position come late and in order; one of an earlier request can
+// arrive after a later request was made. Only a report that matches no request is a move of
+// the window manager's.
+TEST(OwnMoves, TellsEchoesOfOurMovesFromTheWindowManagers) {
+    struct Step {
+        char what; // 'r' we request a move, 'e' a report comes
+        QPoint at;
+        std::int64_t now; // milliseconds
+        bool echo;        // for 'e': the report is one of ours
+        bool pending;     // afterwards, one of ours still waits for its report
+    };
+    const Step steps[] = {
+        {'r', {10, 10}, 0, false, true},
+        {'r', {20, 10}, 10, false, true},
+        {'r', {30, 10}, 20, false, true},
+        {'e', {10, 10}, 30, true, true},   // an earlier request, reported late
+        {'e', {30, 10}, 40, true, false},  // the last one: the ones before it are answered too
+        {'e', {20, 10}, 50, false, false}, // answered already: someone else's move
+        {'r', {40, 40}, 60, false, true},
+        {'r', {50, 50}, 70, false, true},
+        {'r', {40, 40}, 80, false, true}, // asked for twice, reported twice
+        {'e', {40, 40}, 90, true, true},
+        {'e', {50, 50}, 100, true, true},
+        {'e', {40, 40}, 110, true, false},
+        {'r', {60, 60}, 200, false, true}, // the window manager puts it elsewhere
+        {'e', {65, 60}, 210, false, true},
+        {'e', {65, 60}, 200 + TOwnMoves::Patience - 1, false, true},
+        {'e', {65, 60}, 200 + TOwnMoves::Patience, false, false}, // given up
+    };
+    TOwnMoves moves;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.now);
+        if (step.what == 'r')
+            moves.Requested(step.at, step.now);
+        else
+            EXPECT_EQ(moves.Echo(step.at), step.echo);
+        EXPECT_EQ(moves.Pending(step.now), step.pending);
+    }
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#include "OwnMoves.h"
+
+void TOwnMoves::Requested(QPoint to, std::int64_t now) {
+    while (!Requests_.empty() && now - Requests_.front().At >= Patience)
+        Requests_.pop_front();
+    Requests_.push_back({to, now});
+}
+
+bool TOwnMoves::Echo(QPoint reported) {
+    // The oldest match: reports come in the order of the requests, and a position asked for
+    // twice is reported twice.
+    for (auto it = Requests_.begin(); it != Requests_.end(); ++it) {
+        if (it->To == reported) {
+            Requests_.erase(Requests_.begin(), it + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TOwnMoves::Pending(std::int64_t now) const {
+    return !Requests_.empty() && now - Requests_.back().At < Patience;
+}
