@@ -13,6 +13,7 @@ void ApplyFrameHints(QWidget* window);
 // window manager runs and the program receives no events of.
 bool PointerButtonHeld(QWidget* window);
 
-// Lets only the clicks on region (in the window's device pixels) reach the window; the rest go
-// to what lies beneath. An empty region lets every click through.
-void SetInputShape(QWidget* window, const QRegion& region);
+// Shows only region (the window's device pixels) of the window, and lets only the clicks on it
+// reach the window: the rest shows, and passes clicks to, what lies beneath, with or without a
+// compositor. An empty region hides the whole window; null shows it whole again.
+void SetWindowShape(QWidget* window, const QRegion* region);

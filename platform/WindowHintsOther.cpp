@@ -10,6 +10,6 @@ bool PointerButtonHeld(QWidget*) {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
-void SetInputShape(QWidget*, const QRegion&) {
+void SetWindowShape(QWidget*, const QRegion*) {
     // A layered window's fully see-through pixels let clicks through by themselves here.
 }

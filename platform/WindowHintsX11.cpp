@@ -69,17 +69,25 @@ bool PointerButtonHeld(QWidget* window) {
     return held;
 }
 
-void SetInputShape(QWidget* window, const QRegion& region) {
+void SetWindowShape(QWidget* window, const QRegion* region) {
     xcb_connection_t* c = Connection();
-    if (!c)
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
         return;
-    std::vector<xcb_rectangle_t> rects;
-    rects.reserve(static_cast<size_t>(region.rectCount()));
-    for (const QRect& r : region)
-        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                         static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
     const auto id = static_cast<xcb_window_t>(window->winId());
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, id,
-                         0, 0, static_cast<uint32_t>(rects.size()), rects.data());
+    // The bounding shape is what the window manager's frame takes over and what shows without a
+    // compositor; the input shape is what takes clicks.
+    for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
+        if (!region) {
+            xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_NONE);
+            continue;
+        }
+        std::vector<xcb_rectangle_t> rects;
+        rects.reserve(static_cast<size_t>(region->rectCount()));
+        for (const QRect& r : *region)
+            rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                             static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+                             static_cast<uint32_t>(rects.size()), rects.data());
+    }
     xcb_flush(c);
 }

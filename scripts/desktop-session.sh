@@ -138,9 +138,12 @@ await Xvfb "${pids[-1]}" xprop -root -notype _NET_WORKAREA
 # follow from the 96 dpi.
 if [ "$monitors" -gt 1 ]; then
   monitor_w=$((screen_w / monitors))
+  # The first takes over Xvfb's one output, so that its whole-screen monitor goes.
+  output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
   for ((i = 0; i < monitors; i++)); do
     xrandr --setmonitor "M$i" \
-      "$monitor_w/$((monitor_w * 254 / 960))x$screen_h/$((screen_h * 254 / 960))+$((i * monitor_w))+0" none ||
+      "$monitor_w/$((monitor_w * 254 / 960))x$screen_h/$((screen_h * 254 / 960))+$((i * monitor_w))+0" \
+      "$([ "$i" -eq 0 ] && echo "$output" || echo none)" >/dev/null ||
       { say "cannot split the screen into monitors"; exit 125; }
   done
   monitors_ready() { [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = "$monitors" ]; }
@@ -198,7 +201,7 @@ panel_padding = 2 0 2
 panel_background_id = 1
 panel_position = bottom center horizontal
 panel_layer = top
-panel_monitor = all
+panel_monitor = $([ "$monitors" -gt 1 ] && echo 1 || echo all)
 panel_dock = 0
 wm_menu = 0
 autohide = 0

@@ -249,7 +249,10 @@ void TViewer::SetBounds(int left, int top, int width, int height) {
     if (isVisible())
         OwnMoves_.Requested(QPoint(pos.X, pos.Y), SteadyMilliseconds());
     // A window cannot be smaller than a pixel; the size asked for is still what counts.
-    setGeometry(pos.X, pos.Y, std::max(1, width), std::max(1, height));
+    const QSize size(std::max(1, width), std::max(1, height));
+    if (size != geometry().size())
+        ResetShape();
+    setGeometry(QRect(QPoint(pos.X, pos.Y), size));
 }
 
 void TViewer::moveEvent(QMoveEvent* event) {

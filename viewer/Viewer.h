@@ -123,6 +123,7 @@ private:
     void FormShow();
     void FormDestroy();
     void SetTitle(const QString& title);
+    void ResetShape();
 
     void Timer1Timer();
     void FormKeyDown(int key);
@@ -150,8 +151,8 @@ private:
     QTimer* MoveSettle_;     // a quiet spell after the window manager's last report
     QPoint Reported_;        // the window manager's last report of a move not ours
     bool HasReport_ = false; // Reported_ awaits snapping
-    QRegion InputShape_;     // the part of the window that takes clicks, device pixels
-    bool InputShapeSet_ = false;
+    QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
+    bool ShapeSet_ = false;
 };
 
 extern TViewer* Viewer;

@@ -28,6 +28,7 @@ void TViewer::ShowPicture(const std::string& path) {
     if (Fs_->FileExists(path)) {
         Picture_.LoadFromFile(path);
         Canvas_.PictureChanged();
+        ResetShape();
         update();
     }
     const TWorkArea work = WorkArea();
@@ -57,11 +58,21 @@ void TViewer::paintEvent(QPaintEvent*) {
         // Thrown through the paint machinery it would leave the window half painted.
         Application->ShowException(e);
     }
-    // Clicks on what is not drawn, or drawn fully see-through, go to the window beneath.
+    // What is not drawn, or drawn fully see-through, shows what lies beneath and passes clicks
+    // on to it.
     const QRegion drawn = Canvas_.DrawnRegion();
-    if (drawn != InputShape_ || !InputShapeSet_) {
-        InputShape_ = drawn;
-        InputShapeSet_ = true;
-        SetInputShape(this, drawn);
+    if (drawn != Shape_ || !ShapeSet_) {
+        Shape_ = drawn;
+        ShapeSet_ = true;
+        SetWindowShape(this, &drawn);
     }
+}
+
+void TViewer::ResetShape() {
+    // The whole window until the next paint finds what it draws: a shape left from before could
+    // hide the window from the paint that would mend it.
+    if (ShapeSet_)
+        SetWindowShape(this, nullptr);
+    ShapeSet_ = false;
+    update();
 }
