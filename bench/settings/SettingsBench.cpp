@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The user's locale, as the program has it from Qt: the folder list sorts under it.
+    std::setlocale(LC_ALL, "");
     const char* base = std::getenv("TMPDIR");
     std::string root = std::string(base && *base ? base : "/tmp") + "/glimmora-settings-XXXXXX";
     if (!mkdtemp(root.data())) {
