@@ -3,6 +3,7 @@
 
 #include "Errors.h"
 #include "FileSystem.h"
+#include "PosixErrors.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,24 +21,6 @@ struct TDirCloser {
     void operator()(DIR* dir) const noexcept { closedir(dir); }
 };
 using TDirHandle = std::unique_ptr<DIR, TDirCloser>;
-
-// The nearest code of the input/output error's table for a system error.
-int InOutCode(int error) {
-    switch (error) {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-        return 5;
-    default:
-        return error;
-    }
-}
 
 bool EndsWithJpg(const char* name) {
     std::string_view n(name);
@@ -146,13 +129,13 @@ public:
         // A plain descriptor, not a listing: opening one costs more and lists nothing here.
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            throw EInOutError(InOutCode(errno));
+            throw InOutErrorOf(errno);
         struct stat st {};
         const bool ok = fstat(fd, &st) == 0 && access(path.c_str(), X_OK) == 0;
         const int error = errno;
         close(fd);
         if (!ok)
-            throw EInOutError(InOutCode(error));
+            throw InOutErrorOf(error);
         return TFolderId{static_cast<std::uint64_t>(st.st_dev),
                          static_cast<std::uint64_t>(st.st_ino)};
     }
