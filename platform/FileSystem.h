@@ -32,9 +32,9 @@ public:
     virtual bool FolderExists(const std::string& path) const = 0;
     // True when the path exists and is not a folder (links followed).
     virtual bool FileExists(const std::string& path) const = 0;
-    // Checks that the folder can be entered and listed and returns its identity. Throws
-    // EInOutError with the nearest code (2 missing, 3 not a folder, 4 too many open files,
-    // 5 no permission, else the system's own code with the system's own text).
+    // Checks that the folder can be entered (it need not be listable) and returns its identity.
+    // Throws EInOutError with the nearest code (2 missing, 3 not a folder, 4 too many open
+    // files, 5 no permission, else the system's own code with the system's own text).
     virtual TFolderId EnterFolder(const std::string& path) const = 0;
     // Calls onName, in the file system's order, for each entry of the folder that is not a
     // folder and whose name ends in ".jpg" in any letter case. Hidden files are included.

@@ -17,6 +17,12 @@
 
 namespace {
 
+#ifdef O_PATH
+constexpr int EnterFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int EnterFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 struct TDirCloser {
     void operator()(DIR* dir) const noexcept { closedir(dir); }
 };
@@ -125,9 +131,10 @@ public:
     }
 
     TFolderId EnterFolder(const std::string& path) const override {
-        // Entering needs search permission and listing needs read permission: check both.
-        // A plain descriptor, not a listing: opening one costs more and lists nothing here.
-        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Entering needs search permission only: a folder that cannot be listed is entered,
+        // and its enumerations yield nothing. A descriptor that asks for no access, not a
+        // listing: opening one costs more and lists nothing here.
+        const int fd = open(path.c_str(), EnterFlags);
         if (fd < 0)
             throw InOutErrorOf(errno);
         struct stat st {};

@@ -128,9 +128,10 @@ public:
     }
 
     TFolderId EnterFolder(const std::string& path) const override {
-        // Opening the folder for listing and traversal asks what entering it as the current
-        // directory would, and gives the same error codes.
-        HANDLE opened = CreateFileW(Widen(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE,
+        // Opening the folder for traversal asks what entering it as the current directory
+        // would, and gives the same error codes; a folder that cannot be listed is entered, and
+        // its enumerations yield nothing. Its attributes give its identity.
+        HANDLE opened = CreateFileW(Widen(path).c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (opened == INVALID_HANDLE_VALUE)
