@@ -6,14 +6,21 @@
 #include "PosixErrors.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -58,6 +65,54 @@ bool IsFolder(DIR* dir, const dirent& entry) {
         return false;
     }
 }
+
+#ifdef __linux__
+// The f_type of the file systems that only present the system's state, as statfs gives it.
+constexpr unsigned long PseudoFileSystems[] = {
+    0x9fa0,     // proc
+    0x62656572, // sysfs
+    0x1cd1,     // devpts
+    0x27e0eb,   // cgroup
+    0x63677270, // cgroup2
+    0x64626720, // debugfs
+    0x74726163, // tracefs
+    0x73636673, // securityfs
+    0x6165676c, // pstore
+    0xcafe4a11, // bpf
+    0x62656570, // configfs
+    0x65735543, // fusectl
+    0x19800202, // mqueue
+    0x42494e4d, // binfmt_misc
+    0xde5e81e4, // efivarfs
+    0xf97cff8c, // selinuxfs
+    0x43415d53, // smackfs
+    0x6e736673, // nsfs
+    0x67596969, // rpc_pipefs
+};
+constexpr unsigned long TmpfsType = 0x01021994;
+
+// The devices of the devtmpfs mounts, which statfs reports as tmpfs: read from
+// /proc/self/mountinfo once, as /dev is mounted before the program starts.
+const std::set<dev_t>& DevtmpfsDevices() {
+    static const std::set<dev_t> devices = [] {
+        std::set<dev_t> found;
+        std::FILE* mounts = std::fopen("/proc/self/mountinfo", "re");
+        if (!mounts)
+            return found;
+        char line[4096];
+        while (std::fgets(line, sizeof line, mounts)) {
+            unsigned major = 0, minor = 0;
+            const char* separator = std::strstr(line, " - ");
+            if (separator && std::sscanf(line, "%*u %*u %u:%u", &major, &minor) == 2 &&
+                std::strncmp(separator + 3, "devtmpfs ", 9) == 0)
+                found.insert(makedev(major, minor));
+        }
+        std::fclose(mounts);
+        return found;
+    }();
+    return devices;
+}
+#endif
 
 [[noreturn]] void CannotOpen(const std::string& path, const char* reason) {
     throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
@@ -145,6 +200,32 @@ public:
             throw InOutErrorOf(error);
         return TFolderId{static_cast<std::uint64_t>(st.st_dev),
                          static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    std::string ResolvedPath(const std::string& folder) const override {
+        char* resolved = realpath(folder.c_str(), nullptr);
+        if (!resolved)
+            return folder;
+        std::string path(resolved);
+        std::free(resolved);
+        return path;
+    }
+
+    bool IsPseudoFolder([[maybe_unused]] const std::string& folder) const override {
+#ifdef __linux__
+        struct statfs info {};
+        if (statfs(folder.c_str(), &info) != 0)
+            return false;
+        const auto type = static_cast<unsigned long>(info.f_type);
+        for (const unsigned long pseudo : PseudoFileSystems)
+            if (type == pseudo)
+                return true;
+        struct stat st {};
+        return type == TmpfsType && stat(folder.c_str(), &st) == 0 &&
+               DevtmpfsDevices().count(st.st_dev) > 0;
+#else
+        return false;
+#endif
     }
 
     void EnumeratePictures(const std::string& folder,

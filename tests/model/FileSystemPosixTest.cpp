@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -171,5 +173,48 @@ TEST(TPosixFileSystem, EachErrnoReadsAsItselfOrItsCounterpart) {
                 EXPECT_NE(InOutErrorOf(e).what(), table) << e;
             }
         }
+    }
+}
+
+TEST(TPosixFileSystem, ResolvedPathFollowsEveryLink) {
+    TTempDir dir;
+    const auto& fs = TFileSystem::Native();
+    dir.MakeFolder("real/sub");
+    dir.MakeLink(dir / "real", "link");
+    const std::string real = fs.ResolvedPath(dir / "real/sub");
+    EXPECT_EQ(fs.ResolvedPath(dir / "link/sub"), real);
+    EXPECT_EQ(fs.ResolvedPath(dir / "link/../link/sub/"), real);
+    EXPECT_NE(fs.ResolvedPath(dir / "real"), real);
+    EXPECT_EQ(fs.ResolvedPath(dir / "missing"), dir / "missing");
+}
+
+// The file-system type /proc/self/mounts gives for a mount point, "" for none.
+std::string MountType(const std::string& mountPoint) {
+    std::ifstream mounts("/proc/self/mounts");
+    std::string type;
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string device, point, kind;
+        if (fields >> device >> point >> kind && point == mountPoint)
+            type = kind; // the last mount there is the one seen
+    }
+    return type;
+}
+
+TEST(TPosixFileSystem, PseudoFileSystemsAreToldApart) {
+    TTempDir dir;
+    const struct {
+        std::string Path;
+        bool Pseudo;
+    } rows[] = {
+        {"/proc", true},       {"/proc/self/fd", true}, {"/sys", true},
+        {"/sys/kernel", true}, {"/dev/pts", true},      {"/dev", MountType("/dev") == "devtmpfs"},
+        {"/dev/shm", false}, // tmpfs holds files of its own
+        {"/", false},          {dir.Path(), false},     {dir / "missing", false},
+    };
+    for (const auto& row : rows) {
+        if (row.Pseudo && !PathExists(row.Path))
+            continue; // not mounted here
+        EXPECT_EQ(TFileSystem::Native().IsPseudoFolder(row.Path), row.Pseudo) << row.Path;
     }
 }
