@@ -19,6 +19,11 @@ int TFolderList::IndexOf(const std::string& path) const {
 }
 
 int TFolderList::Add(const std::string& path) {
+    // Paths loaded from the settings come in the list's order: one comparison places each.
+    if (!Items_.empty() && Compare(Items_.back(), path) < 0) {
+        Items_.push_back(path);
+        return Count() - 1;
+    }
     const auto at = std::lower_bound(
         Items_.begin(), Items_.end(), path,
         [](const std::string& item, const std::string& value) { return Compare(item, value) < 0; });

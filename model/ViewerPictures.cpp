@@ -23,31 +23,79 @@ void AddIgnoringDuplicate(const std::string& path, TFolderList& folders) {
     }
 }
 
-// AddSubfolders' walk. A folder entered before in the same walk (a link back up the tree, or a
-// second link to one folder) is not entered again, so every walk ends. With listings, each
-// folder's pictures are kept from the same reading.
-void AddSubfoldersOnce(const TFileSystem& fs, const std::string& folder, TFolderList& folders,
-                       std::set<TFolderId>& entered, std::map<std::string, std::string>* listings) {
-    if (!entered.insert(fs.EnterFolder(folder)).second)
-        return;
-    // The names are gathered first, so that no listing stays open during the descent.
-    std::vector<std::string> names;
-    const auto onSubfolder = [&](const std::string& name) { names.push_back(name); };
-    if (listings) {
-        std::string& pictures = (*listings)[folder];
-        pictures.clear();
-        fs.EnumerateFolder(
-            folder, [&](const std::string& name) { pictures.append(name).push_back('\0'); },
-            onSubfolder);
-    } else {
-        fs.EnumerateSubfolders(folder, onSubfolder);
-    }
-    for (const std::string& name : names) {
-        const std::string path = folder + PathDelim + name;
-        AddIgnoringDuplicate(path, folders);
-        AddSubfoldersOnce(fs, path, folders, entered, listings);
-    }
+// The folder's path followed by the entry's name, with one separator between them also where
+// the folder's path ends in one ("/", "C:\\").
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    if (path.empty() || (path.back() != PathDelim && path.back() != '/'))
+        path.push_back(PathDelim);
+    return path.append(name);
 }
+
+// AddSubfolders' walk. A folder entered before in the same walk (a link back up the tree, or a
+// second link to one folder) is not entered again, so every walk ends; folders on file systems
+// that only present the system's state are left out. With listings, each folder's pictures
+// are kept from the same reading.
+class TSubfolderWalk {
+public:
+    TSubfolderWalk(const TFileSystem& fs, TFolderList& folders,
+                   std::map<std::string, std::string>* listings)
+        : Fs_(fs), Folders_(folders), Listings_(listings) {}
+
+    // Walks below the folder. An error at a folder below it names that folder.
+    void Walk(const std::string& folder, bool isTop) {
+        TFolderId id;
+        try {
+            id = Fs_.EnterFolder(folder);
+        } catch (const EInOutError& e) {
+            if (isTop)
+                throw;
+            throw EInOutError(e.ErrorCode, std::string(e.what()) + ": \"" + folder + "\"");
+        }
+        if (EnteredBefore(id, folder))
+            return;
+        // The names are gathered first, so that no listing stays open during the descent.
+        std::vector<std::string> names;
+        const auto onSubfolder = [&](const std::string& name) { names.push_back(name); };
+        if (Listings_) {
+            std::string& pictures = (*Listings_)[folder];
+            pictures.clear();
+            Fs_.EnumerateFolder(
+                folder, [&](const std::string& name) { pictures.append(name).push_back('\0'); },
+                onSubfolder);
+        } else {
+            Fs_.EnumerateSubfolders(folder, onSubfolder);
+        }
+        for (const std::string& name : names) {
+            const std::string path = JoinPath(folder, name);
+            if (Fs_.IsPseudoFolder(path))
+                continue;
+            AddIgnoringDuplicate(path, Folders_);
+            Walk(path, false);
+        }
+    }
+
+private:
+    // Identities decide alone while they differ, which they do on most file systems; where two
+    // folders share one, their resolved paths decide, so that a file system that gives every
+    // folder the same identity still has each of its folders walked.
+    bool EnteredBefore(const TFolderId& id, const std::string& folder) {
+        const auto [first, fresh] = FirstWithId_.emplace(id, folder);
+        if (fresh)
+            return false;
+        if (!first->second.empty()) {
+            Resolved_.insert(Fs_.ResolvedPath(first->second));
+            first->second.clear(); // its resolved path is in Resolved_ now
+        }
+        return !Resolved_.insert(Fs_.ResolvedPath(folder)).second;
+    }
+
+    const TFileSystem& Fs_;
+    TFolderList& Folders_;
+    std::map<std::string, std::string>* Listings_;
+    std::map<TFolderId, std::string> FirstWithId_; // the first folder entered of each identity
+    std::set<std::string> Resolved_; // resolved paths of folders entered whose identity recurs
+};
 
 } // namespace
 
@@ -96,17 +144,15 @@ void TViewerPictures::ScanFolder(const std::string& folder, const TListings* lis
     Fs_.EnterFolder(folder);
     const auto listed = listings ? listings->find(folder) : TListings::const_iterator();
     if (!listings || listed == listings->end()) {
-        Fs_.EnumeratePictures(folder, [&](const std::string& name) {
-            Pictures.push_back(folder + PathDelim + name);
-        });
+        Fs_.EnumeratePictures(
+            folder, [&](const std::string& name) { Pictures.push_back(JoinPath(folder, name)); });
         return;
     }
     const std::string& names = listed->second;
+    const std::string prefix = JoinPath(folder, "");
     for (size_t start = 0, end; start < names.size(); start = end + 1) {
         end = names.find('\0', start);
-        std::string& path = Pictures.emplace_back(folder);
-        path.push_back(PathDelim);
-        path.append(names, start, end - start);
+        Pictures.emplace_back(prefix).append(names, start, end - start);
     }
 }
 
@@ -116,8 +162,7 @@ void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& fold
 
 void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& folders,
                                     TListings* listings) {
-    std::set<TFolderId> entered;
-    AddSubfoldersOnce(Fs_, folder, folders, entered, listings);
+    TSubfolderWalk(Fs_, folders, listings).Walk(folder, true);
 }
 
 void TViewerPictures::AppendToHistory(const std::string& path) {

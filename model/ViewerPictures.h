@@ -27,20 +27,23 @@ public:
     const std::int32_t HistoryLimit = 1000;
 
     // Adds the folder (and with recurse every subfolder below it) to folders, then rebuilds.
-    // Throws EInOutError when a folder of a recursive add cannot be entered.
+    // Throws EInOutError when a folder of a recursive add cannot be entered, as AddSubfolders.
     void AddFolder(const std::string& folder, bool recurse, TFolderList& folders);
     // Removes the folder from folders (if listed) and rebuilds. Throws as Rebuild does.
     void RemoveFolder(const std::string& folder, TFolderList& folders);
     // Refills Pictures from folders, dropping folders that no longer exist. Throws EInOutError
     // at a folder that cannot be entered; Pictures then holds what the folders before it gave.
     void Rebuild(TFolderList& folders);
-    // Appends the folder's pictures to Pictures, as folder + PathDelim + name. Throws
-    // EInOutError when the folder cannot be entered.
+    // Appends the folder's pictures to Pictures, as folder + PathDelim + name (no second
+    // separator where the folder ends in one). Throws EInOutError when the folder cannot be
+    // entered; one that can be entered but not listed gives none.
     void ScanFolder(const std::string& folder);
-    // Adds every subfolder below the folder to folders, depth first, hidden folders and all
-    // below them left out; a folder already entered in the same walk (a link back up the tree)
-    // is not entered again. Throws EInOutError at the first folder that cannot be entered;
-    // folders added before it stay.
+    // Adds every subfolder below the folder to folders, depth first, hidden folders, folders of
+    // pseudo file systems (TFileSystem::IsPseudoFolder) and all below them left out; a folder
+    // already entered in the same walk (a link back up the tree) is not entered again. Throws
+    // EInOutError at the first folder that cannot be entered, its message naming the folder
+    // when it is below the one given ("File access denied: "/a/b""); folders added before it
+    // stay.
     void AddSubfolders(const std::string& folder, TFolderList& folders);
 
     // The next, previous and a random path, each from History; empty when there are no

@@ -23,10 +23,12 @@ public:
     using EGlimmoraError::EGlimmoraError;
 };
 
-// A folder that cannot be entered; the message is looked up from the code.
+// A folder that cannot be entered; the message is looked up from the code, or given where the
+// code is the system's own and the system has its own text for it.
 class EInOutError : public EGlimmoraError {
 public:
     explicit EInOutError(int code) : EGlimmoraError(MessageFor(code)), ErrorCode(code) {}
+    EInOutError(int code, const std::string& message) : EGlimmoraError(message), ErrorCode(code) {}
     // "File not found" for 2, ..., "I/O error %d" for a code without a message of its own.
     static std::string MessageFor(int code);
     int ErrorCode;

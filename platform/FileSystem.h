@@ -13,7 +13,9 @@ inline constexpr char PathDelim = '\\';
 inline constexpr char PathDelim = '/';
 #endif
 
-// Identifies a folder on its volume, so a walk can tell it has been somewhere before.
+// Identifies a folder on its volume, so a walk can tell it has been somewhere before. Some
+// network file systems give every folder the same identity: equal identities only say that
+// two folders may be one.
 struct TFolderId {
     std::uint64_t Device = 0;
     std::uint64_t Index = 0;
@@ -32,9 +34,9 @@ public:
     virtual bool FolderExists(const std::string& path) const = 0;
     // True when the path exists and is not a folder (links followed).
     virtual bool FileExists(const std::string& path) const = 0;
-    // Checks that the folder can be entered and listed and returns its identity. Throws
-    // EInOutError with the nearest code (2 missing, 3 not a folder, 4 too many open files,
-    // 5 no permission, else the system's own code).
+    // Checks that the folder can be entered (it need not be listable) and returns its identity.
+    // Throws EInOutError with the nearest code (2 missing, 3 not a folder, 4 too many open
+    // files, 5 no permission, else the system's own code with the system's own text).
     virtual TFolderId EnterFolder(const std::string& path) const = 0;
     // Calls onName, in the file system's order, for each entry of the folder that is not a
     // folder and whose name ends in ".jpg" in any letter case. Hidden files are included.
@@ -53,6 +55,19 @@ public:
                                  const std::function<void(const std::string&)>& onSubfolder) const {
         EnumerateSubfolders(folder, onSubfolder);
         EnumeratePictures(folder, onPicture);
+    }
+
+    // The folder's path with every link resolved, which no two folders share even where the
+    // file system gives every folder one identity; the path as given when it cannot be
+    // resolved. Wrappers ask the native file system.
+    virtual std::string ResolvedPath(const std::string& folder) const {
+        return Native().ResolvedPath(folder);
+    }
+    // True for a folder of a file system that only presents the system's state (proc, sysfs,
+    // devtmpfs, devpts, cgroup, debugfs, ...), where a walk has no pictures to find and
+    // entries that come and go. Never on Windows. Wrappers ask the native file system.
+    virtual bool IsPseudoFolder(const std::string& folder) const {
+        return Native().IsPseudoFolder(folder);
     }
 
     // The whole content of a regular file (links followed), opened so that others may read it

@@ -3,41 +3,37 @@
 
 #include "Errors.h"
 #include "FileSystem.h"
+#include "PosixErrors.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
+
+#ifdef O_PATH
+constexpr int EnterFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int EnterFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 
 struct TDirCloser {
     void operator()(DIR* dir) const noexcept { closedir(dir); }
 };
 using TDirHandle = std::unique_ptr<DIR, TDirCloser>;
-
-// The nearest code of the input/output error's table for a system error.
-int InOutCode(int error) {
-    switch (error) {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-        return 5;
-    default:
-        return error;
-    }
-}
 
 bool EndsWithJpg(const char* name) {
     std::string_view n(name);
@@ -69,6 +65,54 @@ bool IsFolder(DIR* dir, const dirent& entry) {
         return false;
     }
 }
+
+#ifdef __linux__
+// The f_type of the file systems that only present the system's state, as statfs gives it.
+constexpr unsigned long PseudoFileSystems[] = {
+    0x9fa0,     // proc
+    0x62656572, // sysfs
+    0x1cd1,     // devpts
+    0x27e0eb,   // cgroup
+    0x63677270, // cgroup2
+    0x64626720, // debugfs
+    0x74726163, // tracefs
+    0x73636673, // securityfs
+    0x6165676c, // pstore
+    0xcafe4a11, // bpf
+    0x62656570, // configfs
+    0x65735543, // fusectl
+    0x19800202, // mqueue
+    0x42494e4d, // binfmt_misc
+    0xde5e81e4, // efivarfs
+    0xf97cff8c, // selinuxfs
+    0x43415d53, // smackfs
+    0x6e736673, // nsfs
+    0x67596969, // rpc_pipefs
+};
+constexpr unsigned long TmpfsType = 0x01021994;
+
+// The devices of the devtmpfs mounts, which statfs reports as tmpfs: read from
+// /proc/self/mountinfo once, as /dev is mounted before the program starts.
+const std::set<dev_t>& DevtmpfsDevices() {
+    static const std::set<dev_t> devices = [] {
+        std::set<dev_t> found;
+        std::FILE* mounts = std::fopen("/proc/self/mountinfo", "re");
+        if (!mounts)
+            return found;
+        char line[4096];
+        while (std::fgets(line, sizeof line, mounts)) {
+            unsigned major = 0, minor = 0;
+            const char* separator = std::strstr(line, " - ");
+            if (separator && std::sscanf(line, "%*u %*u %u:%u", &major, &minor) == 2 &&
+                std::strncmp(separator + 3, "devtmpfs ", 9) == 0)
+                found.insert(makedev(major, minor));
+        }
+        std::fclose(mounts);
+        return found;
+    }();
+    return devices;
+}
+#endif
 
 [[noreturn]] void CannotOpen(const std::string& path, const char* reason) {
     throw EFOpenError("Cannot open file \"" + path + "\". " + reason);
@@ -142,19 +186,46 @@ public:
     }
 
     TFolderId EnterFolder(const std::string& path) const override {
-        // Entering needs search permission and listing needs read permission: check both.
-        // A plain descriptor, not a listing: opening one costs more and lists nothing here.
-        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Entering needs search permission only: a folder that cannot be listed is entered,
+        // and its enumerations yield nothing. A descriptor that asks for no access, not a
+        // listing: opening one costs more and lists nothing here.
+        const int fd = open(path.c_str(), EnterFlags);
         if (fd < 0)
-            throw EInOutError(InOutCode(errno));
+            throw InOutErrorOf(errno);
         struct stat st {};
         const bool ok = fstat(fd, &st) == 0 && access(path.c_str(), X_OK) == 0;
         const int error = errno;
         close(fd);
         if (!ok)
-            throw EInOutError(InOutCode(error));
+            throw InOutErrorOf(error);
         return TFolderId{static_cast<std::uint64_t>(st.st_dev),
                          static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    std::string ResolvedPath(const std::string& folder) const override {
+        char* resolved = realpath(folder.c_str(), nullptr);
+        if (!resolved)
+            return folder;
+        std::string path(resolved);
+        std::free(resolved);
+        return path;
+    }
+
+    bool IsPseudoFolder([[maybe_unused]] const std::string& folder) const override {
+#ifdef __linux__
+        struct statfs info {};
+        if (statfs(folder.c_str(), &info) != 0)
+            return false;
+        const auto type = static_cast<unsigned long>(info.f_type);
+        for (const unsigned long pseudo : PseudoFileSystems)
+            if (type == pseudo)
+                return true;
+        struct stat st {};
+        return type == TmpfsType && stat(folder.c_str(), &st) == 0 &&
+               DevtmpfsDevices().count(st.st_dev) > 0;
+#else
+        return false;
+#endif
     }
 
     void EnumeratePictures(const std::string& folder,

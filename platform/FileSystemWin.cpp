@@ -128,9 +128,10 @@ public:
     }
 
     TFolderId EnterFolder(const std::string& path) const override {
-        // Opening the folder for listing and traversal asks what entering it as the current
-        // directory would, and gives the same error codes.
-        HANDLE opened = CreateFileW(Widen(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE,
+        // Opening the folder for traversal asks what entering it as the current directory
+        // would, and gives the same error codes; a folder that cannot be listed is entered, and
+        // its enumerations yield nothing. Its attributes give its identity.
+        HANDLE opened = CreateFileW(Widen(path).c_str(), FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (opened == INVALID_HANDLE_VALUE)
@@ -145,6 +146,30 @@ public:
                          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
                              info.nFileIndexLow};
     }
+
+    std::string ResolvedPath(const std::string& folder) const override {
+        // No access asked: the path is resolved also for a folder that cannot be listed.
+        HANDLE opened = CreateFileW(Widen(folder).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE)
+            return folder;
+        const TFileHandle handle(opened);
+        std::wstring path(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetFinalPathNameByHandleW(
+                opened, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+            if (length == 0)
+                return folder;
+            if (length < path.size()) {
+                path.resize(length);
+                return Narrow(path);
+            }
+            path.resize(length);
+        }
+    }
+
+    bool IsPseudoFolder(const std::string&) const override { return false; }
 
     void EnumeratePictures(const std::string& folder,
                            const std::function<void(const std::string&)>& onName) const override {

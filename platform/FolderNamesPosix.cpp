@@ -16,7 +16,13 @@ std::wstring FoldedWide(const std::string& path) {
     size_t left = path.size();
     while (left > 0) {
         wchar_t wc = 0;
-        size_t used = std::mbrtowc(&wc, p, left, &state);
+        size_t used = 1;
+        // Every locale's character set reads a byte below 0x80 as that ASCII character, so the
+        // conversion, most of the cost of a long path, is needed only for the others.
+        if (static_cast<unsigned char>(*p) < 0x80 && std::mbsinit(&state))
+            wc = static_cast<wchar_t>(*p);
+        else
+            used = std::mbrtowc(&wc, p, left, &state);
         if (used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2)) {
             wc = static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(*p));
             used = 1;

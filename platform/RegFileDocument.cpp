@@ -13,6 +13,12 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string LowerText(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    return lower;
+}
+
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return AsciiLower(x) == AsciiLower(y);
@@ -345,7 +351,7 @@ TRegFileDocument TRegFileDocument::Parse(const std::string& raw) {
                 key = NormalKey(path.substr(std::string_view(Hive).size()));
             section = key.empty() ? nullptr : doc.Find(key);
             if (!section) {
-                doc.Sections_.push_back(TSection{key, "", {}, false});
+                doc.Sections_.push_back(TSection{key, "", {}, false, {}});
                 section = &doc.Sections_.back();
             }
             section->Text += rawLines;
@@ -376,10 +382,8 @@ void TRegFileDocument::ParseLine(const std::string& line, int lineNumber, TSecti
         throw ERegFileSyntax(lineNumber, "expected \"=\" after the value name");
     const std::string_view data = Trim(rest.substr(1));
 
-    auto& values = section->Values;
-    const auto same = [&](const TNamedValue& v) { return SameText(v.Name, name); };
     if (data == "-") {
-        values.erase(std::remove_if(values.begin(), values.end(), same), values.end());
+        section->Erase(name);
         return;
     }
     TRegValue value;
@@ -394,11 +398,7 @@ void TRegFileDocument::ParseLine(const std::string& line, int lineNumber, TSecti
     } else {
         value = ParseData(data, lineNumber);
     }
-    const auto found = std::find_if(values.begin(), values.end(), same);
-    if (found != values.end())
-        found->Value = value;
-    else
-        values.push_back(TNamedValue{name, value});
+    section->Set(name, value);
 }
 
 std::string TRegFileDocument::Format() const {
@@ -437,7 +437,7 @@ bool TRegFileDocument::KeyExists(const std::string& key) const {
 
 void TRegFileDocument::CreateKey(const std::string& key) {
     if (!Find(key))
-        Sections_.push_back(TSection{NormalKey(key), "", {}, true});
+        Sections_.push_back(TSection{NormalKey(key), "", {}, true, {}});
 }
 
 void TRegFileDocument::DeleteKey(const std::string& key) {
@@ -451,9 +451,8 @@ void TRegFileDocument::DeleteKey(const std::string& key) {
 std::optional<TRegValue> TRegFileDocument::Value(const std::string& key,
                                                  const std::string& name) const {
     if (const TSection* s = Find(key))
-        for (const TNamedValue& v : s->Values)
-            if (SameText(v.Name, name))
-                return v.Value;
+        if (const TNamedValue* v = s->Get(name))
+            return v->Value;
     return std::nullopt;
 }
 
@@ -462,10 +461,31 @@ void TRegFileDocument::SetValue(const std::string& key, const std::string& name,
     CreateKey(key);
     TSection* s = Find(key);
     s->Edited = true;
-    for (TNamedValue& v : s->Values)
-        if (SameText(v.Name, name)) {
-            v.Value = value;
-            return;
-        }
-    s->Values.push_back(TNamedValue{name, value});
+    s->Set(name, value);
+}
+
+const TRegFileDocument::TNamedValue*
+TRegFileDocument::TSection::Get(const std::string& name) const {
+    const auto found = Index.find(LowerText(name));
+    return found == Index.end() ? nullptr : &Values[found->second];
+}
+
+void TRegFileDocument::TSection::Set(const std::string& name, const TRegValue& value) {
+    const auto [at, added] = Index.emplace(LowerText(name), Values.size());
+    if (added)
+        Values.push_back(TNamedValue{name, value});
+    else
+        Values[at->second].Value = value;
+}
+
+void TRegFileDocument::TSection::Erase(const std::string& name) {
+    const auto found = Index.find(LowerText(name));
+    if (found == Index.end())
+        return;
+    const std::size_t place = found->second;
+    Index.erase(found);
+    Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(place));
+    for (auto& entry : Index)
+        if (entry.second > place)
+            --entry.second;
 }

@@ -17,9 +17,11 @@
 
 #include "SettingsStore.h"
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A line of the file that does not parse; Line counts from 1.
@@ -58,6 +60,17 @@ private:
         std::string Text; // the section as read, header and trailing blank lines included
         std::vector<TNamedValue> Values;
         bool Edited = false;
+        // Each value's place in Values by its name in lower case, so that a key of thousands
+        // of values is read and written in time proportional to their number.
+        std::unordered_map<std::string, std::size_t> Index;
+
+        // The value of that name in any letter case, or nullptr.
+        const TNamedValue* Get(const std::string& name) const;
+        // Replaces the value of that name in any letter case, keeping its place and the name
+        // it was first given, or adds it at the end.
+        void Set(const std::string& name, const TRegValue& value);
+        // Removes the value of that name in any letter case, if there is one.
+        void Erase(const std::string& name);
     };
 
     void ParseLine(const std::string& line, int lineNumber, TSection* section);

@@ -151,10 +151,11 @@ TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWer
     EXPECT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 1"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // Through the button, the application's handler shows it.
+    // Through the button, the application's handler shows it, naming the folder below the
+    // one chosen where it happened.
     QTest::mouseClick(options.bAdd, Qt::LeftButton);
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0], EInOutError(5).what() + std::string("."));
+    EXPECT_EQ(Errors[0], EInOutError(5).what() + std::string(": \"") + locked + "\"");
     StopForms(); // the file system goes before the viewer otherwise
 }
 

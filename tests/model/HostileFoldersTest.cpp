@@ -79,6 +79,35 @@ TEST(HostileFolders, ListedFolderThatBecameUnreadableEndsTheRebuildThere) {
     EXPECT_EQ(catalogue.Pictures.size(), 3u);
 }
 
+TEST(HostileFolders, FolderThatCanBeEnteredButNotListedGivesNothingAndStopsNothing) {
+    TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+    const std::string top = dir.MakeFolder("top");
+    for (const char* name : {"a", "locked", "locked/inner", "z"}) {
+        dir.MakeFolder(std::string("top/") + name);
+        dir.MakeFile(std::string("top/") + name + "/p.jpg");
+    }
+    std::filesystem::permissions(dir / "top/locked", std::filesystem::perms(0711));
+    AsUnprivilegedUser([&] {
+        TFolderList folders;
+        TViewerPictures catalogue(nullptr, 1u);
+        std::string message;
+        try {
+            catalogue.AddFolder(top, true, folders);
+            catalogue.Rebuild(folders);
+        } catch (const EInOutError& e) {
+            message = e.what();
+        }
+        bool ok = Holds(message.empty(), "no error");
+        ok &=
+            Holds(folders.Items() == TPaths{top, dir / "top/a", dir / "top/locked", dir / "top/z"},
+                  "the folder is listed, nothing below it");
+        ok &= Holds(Sorted(catalogue.Pictures) == TPaths{dir / "top/a/p.jpg", dir / "top/z/p.jpg"},
+                    "the folders after it give their pictures");
+        return ok;
+    });
+}
+
 // A file system on which the folder is deleted just after it was found to exist, as when it
 // goes while the scan runs.
 class TVanishingFileSystem : public TFailingFileSystem {

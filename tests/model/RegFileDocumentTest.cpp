@@ -154,6 +154,24 @@ TEST(TRegFileDocument, LaterValuesAndDeletionsWin) {
     EXPECT_FALSE(TRegFileDocument::Parse("\n\nREGEDIT4\n").KeyExists(Key));
 }
 
+TEST(TRegFileDocument, DeletedValuesLeaveTheOthersInTheirPlaces) {
+    // Values deleted from the middle of a key, then set again in other letter case: each
+    // name keeps the spelling it was first given and its place, a value set anew goes last.
+    auto doc =
+        TRegFileDocument::Parse("Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Vistrelle (Glimmora)\\Options]\n"
+                                "\"A\"=dword:1\n\"B\"=dword:2\n\"C\"=dword:3\n\"D\"=dword:4\n"
+                                "\"b\"=-\n\"c\"=dword:5\n\"a\"=-\n\"b\"=dword:6\n");
+    doc.SetValue(Key, "d", Bytes(4, {7, 0, 0, 0}));
+    doc.SetValue(Key, "E", Bytes(4, {8, 0, 0, 0}));
+    EXPECT_FALSE(doc.Value(Key, "a").has_value());
+    ExpectValue(doc, "C", Bytes(4, {5, 0, 0, 0}));
+    EXPECT_EQ(doc.Format(), "Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Vistrelle (Glimmora)\\Options]\n"
+                            "\"C\"=dword:00000005\n\"D\"=dword:00000007\n"
+                            "\"b\"=dword:00000006\n\"E\"=dword:00000008\n\n");
+}
+
 TEST(TRegFileDocument, NamesTheLineThatDoesNotParse) {
     const std::string head = "Windows Registry Editor Version 5.00\n\n"
                              "[HKEY_CURRENT_USER\\Software\\Vistrelle (Glimmora)\\Options]\n";

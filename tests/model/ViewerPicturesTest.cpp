@@ -56,12 +56,45 @@ TEST_F(TCatalogueTest, AddingAFolderTakesOnlyItsOwnPictures) {
 }
 
 TEST_F(TCatalogueTest, RecursiveAddListsEveryFolderThatIsNotHidden) {
-    Catalogue.AddFolder(Top, true, Folders);
+    // Also where the file system gives every folder the same identity.
+    TFailingFileSystem oneIdentity;
+    oneIdentity.SharedIdentity = true;
+    const TFileSystem* const fileSystems[] = {&TFileSystem::Native(), &oneIdentity};
+    for (const TFileSystem* fs : fileSystems) {
+        TFolderList folders;
+        TViewerPictures catalogue(fs, 1u);
+        catalogue.AddFolder(Top, true, folders);
+        EXPECT_EQ(folders.Items(),
+                  (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/x.jpg"}));
+        EXPECT_EQ(Sorted(catalogue.Pictures),
+                  (TPaths{Dir / "top/.h.jpg", Dir / "top/1.jpg", Dir / "top/sub/2.JPG",
+                          Dir / "top/sub/deep/3.jpg"}));
+    }
+}
+
+TEST_F(TCatalogueTest, FolderEndingInASeparatorGivesPathsWithOneSeparator) {
+    const std::string top = Top + PathDelim;
+    Catalogue.AddFolder(top, true, Folders);
     EXPECT_EQ(Folders.Items(),
-              (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/x.jpg"}));
+              (TPaths{top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/x.jpg"}));
     EXPECT_EQ(Sorted(Catalogue.Pictures),
               (TPaths{Dir / "top/.h.jpg", Dir / "top/1.jpg", Dir / "top/sub/2.JPG",
                       Dir / "top/sub/deep/3.jpg"}));
+    // The rebuild that reads each folder again, and a folder added alone.
+    Catalogue.Rebuild(Folders);
+    EXPECT_EQ(Catalogue.Pictures.size(), 4u);
+    TFolderList alone;
+    Catalogue.AddFolder(top, false, alone);
+    EXPECT_EQ(Sorted(Catalogue.Pictures), (TPaths{Dir / "top/.h.jpg", Dir / "top/1.jpg"}));
+}
+
+TEST_F(TCatalogueTest, RecursiveAddLeavesOutPseudoFileSystems) {
+    TFailingFileSystem fs;
+    fs.Pseudo = {Dir / "top/sub"};
+    TViewerPictures catalogue(&fs, 1u);
+    catalogue.AddFolder(Top, true, Folders);
+    EXPECT_EQ(Folders.Items(), (TPaths{Top, Dir / "top/x.jpg"}));
+    EXPECT_EQ(Sorted(catalogue.Pictures), (TPaths{Dir / "top/.h.jpg", Dir / "top/1.jpg"}));
 }
 
 TEST_F(TCatalogueTest, FolderWithoutPicturesAddsNone) {
@@ -168,11 +201,19 @@ TEST_F(TCatalogueTest, LinkLoopEndsTheWalk) {
 #endif
     Dir.MakeLink(Top, "top/sub/deep/up");          // back to the top
     Dir.MakeLink(Dir / "top/sub", "top/sub/self"); // to its own folder
-    Catalogue.AddFolder(Top, true, Folders);
-    // The links are listed (and scanned) but not entered again: nothing below them is added.
-    EXPECT_EQ(Folders.Items(),
-              (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/sub/deep/up",
-                      Dir / "top/sub/self", Dir / "top/x.jpg"}));
+    // Also where the file system gives every folder the same identity.
+    TFailingFileSystem oneIdentity;
+    oneIdentity.SharedIdentity = true;
+    const TFileSystem* const fileSystems[] = {&TFileSystem::Native(), &oneIdentity};
+    for (const TFileSystem* fs : fileSystems) {
+        TFolderList folders;
+        TViewerPictures catalogue(fs, 1u);
+        catalogue.AddFolder(Top, true, folders);
+        // The links are listed (and scanned) but not entered again: nothing below them is added.
+        EXPECT_EQ(folders.Items(),
+                  (TPaths{Top, Dir / "top/sub", Dir / "top/sub/deep", Dir / "top/sub/deep/up",
+                          Dir / "top/sub/self", Dir / "top/x.jpg"}));
+    }
 }
 
 TEST_F(TCatalogueTest, NamesThatAreNotUtf8) {
@@ -219,7 +260,14 @@ TEST_F(TCatalogueTest, RecursiveAddEndsAtASubfolderThatCannotBeEntered) {
     TViewerPictures catalogue(&fs, 1u);
     fs.Failures[Dir / "top/sub"] = 5;
     catalogue.Pictures = {"before"};
-    EXPECT_THROW(catalogue.AddFolder(Top, true, Folders), EInOutError);
+    try {
+        catalogue.AddFolder(Top, true, Folders);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        // Named, as it is not the folder the user chose.
+        EXPECT_EQ(e.what(), "File access denied: \"" + Dir / "top/sub" + "\"");
+        EXPECT_EQ(e.ErrorCode, 5);
+    }
     // The folder that could be added but not entered stays; nothing below it was added, and
     // no rebuild ran.
     EXPECT_GE(Folders.IndexOf(Top), 0);

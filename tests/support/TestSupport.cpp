@@ -137,7 +137,12 @@ TFolderId TFailingFileSystem::EnterFolder(const std::string& path) const {
     const auto failure = Failures.find(path);
     if (failure != Failures.end())
         throw EInOutError(failure->second);
-    return Native().EnterFolder(path);
+    const TFolderId id = Native().EnterFolder(path);
+    return SharedIdentity ? TFolderId{1, 1} : id;
+}
+
+bool TFailingFileSystem::IsPseudoFolder(const std::string& folder) const {
+    return Pseudo.count(folder) > 0;
 }
 
 void TFailingFileSystem::EnumeratePictures(

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,14 @@ void MarkHidden(const std::string& path);
 
 // The native file system, except that entering a folder listed in Failures throws the
 // input/output error with the code given; the test's stand-in for a folder without access,
-// since the tests run as root, whom permissions do not stop.
+// since the tests run as root, whom permissions do not stop. With SharedIdentity every folder
+// has one identity, as on some network file systems; folders in Pseudo are reported as of a
+// pseudo file system such as /proc.
 class TFailingFileSystem : public TFileSystem {
 public:
     std::map<std::string, int> Failures;
+    bool SharedIdentity = false;
+    std::set<std::string> Pseudo;
 
     bool FolderExists(const std::string& path) const override;
     bool FileExists(const std::string& path) const override;
@@ -53,4 +58,5 @@ public:
                            const std::function<void(const std::string&)>& onName) const override;
     void EnumerateSubfolders(const std::string& folder,
                              const std::function<void(const std::string&)>& onName) const override;
+    bool IsPseudoFolder(const std::string& folder) const override;
 };
