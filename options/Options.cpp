@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 
 TOptions* Options = nullptr;
@@ -124,7 +125,11 @@ void TOptions::FormClose() {
 void TOptions::LoadFromOptions() {
     const TViewerOptions& o = *Viewer->ViewerOptions;
     cbTrans->setChecked(o.Transparency);
-    tbTrans->setValue(static_cast<int>(std::lround(o.TransparencyValue / 255.0 * 1000.0)));
+    // Limited to the track bar's range before rounding, which would wrap a value far outside it:
+    // the track bar's nearer end then gives the strength.
+    const double position = std::clamp(o.TransparencyValue / 255.0 * 1000.0,
+                                       double(tbTrans->minimum()), double(tbTrans->maximum()));
+    tbTrans->setValue(static_cast<int>(std::lround(position)));
     seTime->SetValue(o.TimerDelay / 1000);
     const TWorkArea area = Viewer->WorkArea();
     seHeight->SetMaxValue(area.Height());

@@ -74,6 +74,7 @@ public:
     bool AlphaBlend() const { return AlphaBlend_; }
     void SetAlphaBlend(bool on);
     int AlphaBlendValue() const { return AlphaBlendValue_; }
+    // An alpha outside 0..255 is limited to the nearer end.
     void SetAlphaBlendValue(int alpha);
 
     // The work area as the window sees it; tests give their own.
