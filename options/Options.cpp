@@ -3,6 +3,7 @@
 #include "Options.h"
 
 #include "Application.h"
+#include "DialogWindow.h"
 #include "Timer.h"
 #include "Viewer.h"
 #include "ViewerOptions.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QValidator>
@@ -34,10 +36,7 @@ public:
 } // namespace
 
 TOptions::TOptions(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      SecondsValidator_(std::make_unique<TSecondsValidator>()) {
+    : QDialog(parent, DialogFlags), SecondsValidator_(std::make_unique<TSecondsValidator>()) {
     ::Options = this;
     setupUi(this);
     seTime->SetValidator(SecondsValidator_.get());
@@ -69,9 +68,12 @@ TOptions::~TOptions() {
 }
 
 void TOptions::ShowDialog() {
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
+}
+
+void TOptions::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void TOptions::showEvent(QShowEvent* event) {
