@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "DialogWindow.h"
 #include "Errors.h"
 #include "FormBlock.h"
 #include "ViewerOptions.h"
@@ -23,10 +24,7 @@ const char* const CopyrightLine = "Copyright \u00A9 2026 Glimmora developers";
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, DialogFlags) {
     ::AboutBox = this;
     setupUi(this);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -59,16 +57,18 @@ void TAboutBox::MakeLink(QLabel* label) {
 }
 
 int TAboutBox::ShowModal(const std::vector<QWidget*>& blocked) {
-    if (isVisible())
+    if (isVisible()) {
+        BringToFront(this);
         throw EGlimmoraError("Cannot make a visible window modal");
+    }
     // Not exec(): Qt's application modality would block every other window of the program,
     // the tray icon's included, and with it the menu. The box blocks the forms itself.
     const TFormBlock block(blocked, this);
     QEventLoop loop;
     Loop_ = &loop;
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
+    // Centred by QDialog the first time only: from then on the box opens where it was left.
+    setAttribute(Qt::WA_Moved);
     OKButton->setFocus();
     loop.exec(QEventLoop::DialogExec);
     Loop_ = nullptr;
@@ -87,7 +87,8 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    if (!PressFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

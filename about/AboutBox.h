@@ -18,9 +18,10 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
 
-    // Shows the box modally: the blocked windows (the program's forms) take no input until it
-    // closes, every other window, the tray icon's menu among them, stays usable. Throws when
-    // the box is already open.
+    // Shows the box modally, centred the first time and afterwards where the user left it: the
+    // blocked windows (the program's forms) take no input until it closes, every other window,
+    // the tray icon's menu among them, stays usable. Throws when the box is already open, after
+    // bringing it to the front.
     int ShowModal(const std::vector<QWidget*>& blocked = {});
 
     void lbEMailClick();
@@ -37,7 +38,7 @@ public:
     std::function<void(const QUrl&)> OpenUrlHook;
 
 protected:
-    // Escape does not close the box; Enter presses OK.
+    // Escape does not close the box; Enter presses the focused button, else OK.
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

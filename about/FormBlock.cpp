@@ -1,5 +1,7 @@
 #include "FormBlock.h"
 
+#include "DialogWindow.h"
+
 #include <QApplication>
 #include <QEvent>
 
@@ -50,10 +52,10 @@ bool TFormBlock::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 front,
                 [front] {
-                    if (front && front->isVisible()) {
-                        front->raise();
-                        front->activateWindow();
-                    }
+                    // A minimised front window comes back too: otherwise the blocked windows
+                    // would take no input with nothing to show why.
+                    if (front && front->isVisible())
+                        BringToFront(front);
                 },
                 Qt::QueuedConnection);
         }

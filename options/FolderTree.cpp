@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 
 TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), Model_(new QFileSystemModel(this)) {
     // Set before the root: a model that watches starts a watcher for every folder it reads.
@@ -25,7 +27,54 @@ TFolderTree::TFolderTree(QWidget* parent) : QTreeView(parent), Model_(new QFileS
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
-    SelectFolder(StartFolder());
+    if (SelectFolder(StartFolder())) {
+        // The model reads folders in the background and sorts what it read a moment later: each
+        // time, rows may arrive above the start folder and push it out of view.
+        StartPending_ = true;
+        connect(Model_, &QFileSystemModel::directoryLoaded, this, &TFolderTree::QueueScrollToStart);
+        connect(Model_, &QFileSystemModel::rowsInserted, this, &TFolderTree::QueueScrollToStart);
+        connect(Model_, &QFileSystemModel::layoutChanged, this, &TFolderTree::QueueScrollToStart);
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &TFolderTree::EndScrollToStart);
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+            connect(bar, &QScrollBar::actionTriggered, this, &TFolderTree::EndScrollToStart);
+    }
+}
+
+void TFolderTree::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    ScrollToStart();
+}
+
+void TFolderTree::mousePressEvent(QMouseEvent* event) {
+    EndScrollToStart();
+    QTreeView::mousePressEvent(event);
+}
+
+void TFolderTree::keyPressEvent(QKeyEvent* event) {
+    EndScrollToStart();
+    QTreeView::keyPressEvent(event);
+}
+
+void TFolderTree::QueueScrollToStart() {
+    // Once for a burst of changes, after the view has taken them all in.
+    if (!StartPending_ || ScrollQueued_)
+        return;
+    ScrollQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        ScrollQueued_ = false;
+        ScrollToStart();
+    });
+}
+
+void TFolderTree::ScrollToStart() {
+    // In the middle, so that a scroll bar appearing later cannot hide it.
+    if (StartPending_ && isVisible())
+        scrollTo(currentIndex(), PositionAtCenter);
+}
+
+void TFolderTree::EndScrollToStart() {
+    StartPending_ = false;
 }
 
 QString TFolderTree::StartFolder() {

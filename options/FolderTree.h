@@ -25,6 +25,19 @@ public:
     // The desktop folder when it exists, else the home folder.
     static QString StartFolder();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // Keeps the start folder in view whenever the model adds or moves rows while the tree is
+    // shown, until the user first clicks, types or scrolls in it.
+    void QueueScrollToStart();
+    void ScrollToStart();
+    void EndScrollToStart();
+
     QFileSystemModel* Model_;
+    bool StartPending_ = false;
+    bool ScrollQueued_ = false;
 };

@@ -3,6 +3,7 @@
 #include "Options.h"
 
 #include "Application.h"
+#include "DialogWindow.h"
 #include "Timer.h"
 #include "Viewer.h"
 #include "ViewerOptions.h"
@@ -11,10 +12,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 
 TOptions* Options = nullptr;
@@ -33,10 +36,7 @@ public:
 } // namespace
 
 TOptions::TOptions(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      SecondsValidator_(std::make_unique<TSecondsValidator>()) {
+    : QDialog(parent, DialogFlags), SecondsValidator_(std::make_unique<TSecondsValidator>()) {
     ::Options = this;
     setupUi(this);
     seTime->SetValidator(SecondsValidator_.get());
@@ -68,9 +68,12 @@ TOptions::~TOptions() {
 }
 
 void TOptions::ShowDialog() {
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
+}
+
+void TOptions::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void TOptions::showEvent(QShowEvent* event) {
@@ -124,7 +127,11 @@ void TOptions::FormClose() {
 void TOptions::LoadFromOptions() {
     const TViewerOptions& o = *Viewer->ViewerOptions;
     cbTrans->setChecked(o.Transparency);
-    tbTrans->setValue(static_cast<int>(std::lround(o.TransparencyValue / 255.0 * 1000.0)));
+    // Limited to the track bar's range before rounding, which would wrap a value far outside it:
+    // the track bar's nearer end then gives the strength.
+    const double position = std::clamp(o.TransparencyValue / 255.0 * 1000.0,
+                                       double(tbTrans->minimum()), double(tbTrans->maximum()));
+    tbTrans->setValue(static_cast<int>(std::lround(position)));
     seTime->SetValue(o.TimerDelay / 1000);
     const TWorkArea area = Viewer->WorkArea();
     seHeight->SetMaxValue(area.Height());

@@ -23,7 +23,7 @@ public:
 
     // Puts every setting into its control; each control whose value changes applies it.
     void LoadFromOptions();
-    // Shows the dialog non-modal, or brings it to the front when it is already open.
+    // Shows the dialog non-modal, or brings it to the front, restored, when it is already open.
     void ShowDialog();
     // Lets lbFolders scroll sideways as far as its widest entry plus one "x".
     void UpdateFolderListExtent();
@@ -65,6 +65,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Escape closes the dialog the way the close box does.
     void reject() override;
+    // Enter on a focused button presses it; anywhere else it presses nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetFolderItems();

@@ -21,6 +21,8 @@
 
 #include <chrono>
 
+#include <algorithm>
+
 TViewer* Viewer = nullptr;
 
 namespace {
@@ -116,7 +118,7 @@ void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSyste
 
 void TViewer::ApplyOptions() {
     SetAlphaBlend(ViewerOptions->Transparency);
-    SetAlphaBlendValue(ViewerOptions->TransparencyValue & 0xFF);
+    SetAlphaBlendValue(ViewerOptions->TransparencyValue);
     SetHeight(ViewerOptions->ViewerHeight);
     SetWidth(ViewerOptions->ViewerWidth);
     Timer1->SetInterval(ViewerOptions->TimerDelay);
@@ -290,7 +292,8 @@ void TViewer::SetAlphaBlend(bool on) {
 }
 
 void TViewer::SetAlphaBlendValue(int alpha) {
-    AlphaBlendValue_ = alpha & 0xFF;
+    // Limited, not wrapped: a strength far above 255 is opaque, a negative one invisible.
+    AlphaBlendValue_ = std::clamp(alpha, 0, 255);
     if (AlphaBlend_)
         setWindowOpacity(AlphaBlendValue_ / 255.0);
 }

@@ -81,6 +81,7 @@ public:
     bool AlphaBlend() const { return AlphaBlend_; }
     void SetAlphaBlend(bool on);
     int AlphaBlendValue() const { return AlphaBlendValue_; }
+    // An alpha outside 0..255 is limited to the nearer end.
     void SetAlphaBlendValue(int alpha);
 
     // The work area of the monitor the window is on; tests give their own monitors.

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,46 @@ TEST_F(AboutBoxTest, LinksOpenWithTheDesktopsHandlerAndTheBoxStaysOpen) {
                            QStringLiteral("https://glimmora.example/")}));
 }
 
+TEST_F(AboutBoxTest, ALinkReactsOnlyOverItsText) {
+    RunModal([this] {
+        for (QLabel* link : {Box.lbEMail, Box.lbHomePage}) {
+            SCOPED_TRACE(link->objectName().toStdString());
+            // The link's row, near the panel's left edge: empty space beside the text.
+            const QPoint beside(8, link->mapTo(Box.Panel1, link->rect().center()).y());
+            QWidget* under = Box.Panel1->childAt(beside);
+            QWidget* target = under ? under : Box.Panel1;
+            EXPECT_NE(target->cursor().shape(), Qt::PointingHandCursor);
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(Box.Panel1, beside));
+            // The text itself still takes the click, edge to edge.
+            EXPECT_LE(link->width(), link->fontMetrics().horizontalAdvance(link->text()) + 4);
+        }
+    });
+    EXPECT_TRUE(Opened.isEmpty()) << Opened.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(AboutBoxTest, CentredTheFirstTimeThenWhereTheUserLeftIt) {
+    QPoint first;
+    RunModal([&] {
+        first = Box.pos();
+        // Moved by the window manager, as a user's drag of the title bar moves it.
+        Box.windowHandle()->setFramePosition(first + QPoint(-60, 45));
+    });
+    EXPECT_NE(first, QPoint(0, 0));
+    QPoint second;
+    RunModal([&] { second = Box.pos(); });
+    EXPECT_EQ(second, first + QPoint(-60, 45));
+    QPoint third;
+    RunModal([&] { third = Box.pos(); });
+    EXPECT_EQ(third, second);
+}
+
+TEST_F(AboutBoxTest, HasOnlyACloseBox) {
+    const Qt::WindowFlags flags = Box.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
 TEST_F(AboutBoxTest, LinksLongerThan79CharactersAreNotOpened) {
     const QString base = QStringLiteral("https://glimmora.example/");
     const QString fits = base + QString(79 - base.size(), QLatin1Char('a'));
@@ -114,6 +155,19 @@ TEST_F(AboutBoxTest, OpeningItWhileOpenFailsAndLeavesItOpen) {
     });
     EXPECT_EQ(message, "Cannot make a visible window modal");
     EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(AboutBoxTest, OpeningItWhileOpenAndMinimisedRestoresIt) {
+    bool restored = false;
+    RunModal([&] {
+        Box.setWindowState(Qt::WindowMinimized);
+        try {
+            Box.ShowModal();
+        } catch (const EGlimmoraError&) {
+        }
+        restored = !(Box.windowState() & Qt::WindowMinimized) && Box.isVisible();
+    });
+    EXPECT_TRUE(restored);
 }
 
 TEST_F(AboutBoxTest, OpensAgainWithTheSameTexts) {
@@ -162,6 +216,24 @@ TEST_F(AboutBoxBlockTest, WhileOpenTheFormsTakeNoInputButOtherWindowsDo) {
     // Once the box is gone the dialog takes clicks again.
     QTest::mouseClick(options.cbRandom, Qt::LeftButton);
     EXPECT_FALSE(options.cbRandom->isChecked());
+}
+
+TEST_F(AboutBoxBlockTest, ActivatingABlockedFormBringsAMinimisedBoxBack) {
+    TOptions& options = Start();
+    options.ShowDialog();
+    TAboutBox box;
+    bool restored = false;
+    QTimer::singleShot(0, &box, [&] {
+        box.setWindowState(Qt::WindowMinimized);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&options, &activate);
+        QTimer::singleShot(0, &box, [&] {
+            restored = !(box.windowState() & Qt::WindowMinimized);
+            box.done(QDialog::Accepted);
+        });
+    });
+    box.ShowModal({Viewer_.get(), &options});
+    EXPECT_TRUE(restored);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileSystemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,35 @@ TEST(FolderTreeTest, StartsAtTheDesktopFolderOrElseTheHomeFolder) {
         EXPECT_TRUE(tree.isExpanded(tree.currentIndex().parent()));
     }
     ASSERT_TRUE(QDir::home().rmdir(QStringLiteral("Desktop")));
+}
+
+// The folders beside the start folder are read in the background after the tree is built; the
+// rows they add above it must not push it out of view.
+TEST(FolderTreeTest, KeepsTheStartFolderInViewWhileTheFoldersAroundItAreRead) {
+    QDir home = QDir::home();
+    QStringList made{QStringLiteral("Desktop")};
+    for (int i = 0; i < 60; ++i)
+        made << QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString& name : made)
+        ASSERT_TRUE(home.mkdir(name));
+    {
+        TFolderTree tree;
+        tree.resize(200, 150);
+        tree.show();
+        auto* model = static_cast<QFileSystemModel*>(tree.model());
+        const QModelIndex homeIndex = model->index(QDir::homePath());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(homeIndex) == 61; }));
+        EXPECT_EQ(tree.SelectedPath(), home.filePath(QStringLiteral("Desktop")).toStdString());
+        const auto shown = [&] { // from top to bottom; the row may be wider than the view
+            const QRect row = tree.visualRect(tree.currentIndex());
+            return row.top() >= 0 && row.bottom() <= tree.viewport()->rect().bottom();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shown, 3000))
+            << "row at " << tree.visualRect(tree.currentIndex()).y() << ", view "
+            << tree.viewport()->height() << " high";
+    }
+    for (const QString& name : made)
+        ASSERT_TRUE(home.rmdir(name));
 }
 
 TEST(FolderTreeTest, ListsFoldersOnlyWithoutHiddenOnesFromTheRootDownWithoutWatching) {

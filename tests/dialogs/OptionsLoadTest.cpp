@@ -42,7 +42,11 @@ TEST_F(OptionsLoadTest, TransparencyValueGoesThroughTheTrackBarsPositions) {
         int position;
         int rewritten; // position * 255 div 1000
     };
-    const Row rows[] = {{7, 27, 6}, {154, 604, 154}, {0, 0, 0}, {255, 1000, 255}, {128, 502, 128}};
+    // Strengths outside 0..255 stop at the track bar's nearer end, however far out they are.
+    const Row rows[] = {{7, 27, 6},         {154, 604, 154},        {0, 0, 0},
+                        {255, 1000, 255},   {128, 502, 128},        {256, 1000, 255},
+                        {0x1FF, 1000, 255}, {600000001, 1000, 255}, {2147483647, 1000, 255},
+                        {-1, 0, 0},         {-600000000, 0, 0},     {-2147483647 - 1, 0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);
         Settings([&](TViewerOptions& o) { o.TransparencyValue = row.stored; });
@@ -51,6 +55,8 @@ TEST_F(OptionsLoadTest, TransparencyValueGoesThroughTheTrackBarsPositions) {
         EXPECT_EQ(options.tbTrans->value(), row.position);
         EXPECT_EQ(Current().TransparencyValue, row.rewritten);
         EXPECT_EQ(Viewer_->AlphaBlendValue(), row.rewritten);
+        options.close();
+        EXPECT_EQ(SavedSettings()->TransparencyValue, row.rewritten);
     }
 }
 

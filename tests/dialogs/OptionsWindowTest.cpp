@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <unistd.h>
@@ -74,6 +75,51 @@ TEST_F(OptionsWindowTest, EnterDoesNotPressOK) {
     QTest::keyClick(options.cbRandom, Qt::Key_Return);
     QTest::keyClick(options.seTime->Edit(), Qt::Key_Return);
     EXPECT_TRUE(options.isVisible());
+}
+
+TEST_F(OptionsWindowTest, EnterOnAFocusedButtonPressesIt) {
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    TOptions& options = Start();
+    for (QPushButton* button : {options.bAdd, options.bRemove, options.bRefresh, options.bOK}) {
+        for (const Key& key : keys) {
+            SCOPED_TRACE(button->objectName().toStdString() + " " + std::to_string(key.key));
+            options.ShowDialog();
+            button->setEnabled(true); // Remove Folder(s) waits for a selection
+            button->setFocus();
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            QTest::keyClick(button, key.key, key.modifiers);
+            EXPECT_EQ(clicked.count(), 1);
+        }
+    }
+    EXPECT_FALSE(options.isVisible()); // the last was OK
+}
+
+TEST_F(OptionsWindowTest, HasOnlyACloseBox) {
+    TOptions& options = Start();
+    const Qt::WindowFlags flags = options.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(OptionsWindowTest, OpeningAMinimisedDialogRestoresIt) {
+    TOptions& options = Start();
+    options.ShowDialog();
+    options.setWindowState(Qt::WindowMinimized);
+    options.ShowDialog();
+    EXPECT_FALSE(options.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(options.isVisible());
+
+    // Closed while minimised, it opens restored all the same.
+    options.setWindowState(Qt::WindowMinimized);
+    options.close();
+    options.ShowDialog();
+    EXPECT_FALSE(options.windowState() & Qt::WindowMinimized);
 }
 
 TEST_F(OptionsWindowTest, ASizeBeingTypedIsLimitedBeforeItIsSaved) {

@@ -510,3 +510,66 @@ e2e_nudged() {
 
 # window_under_pointer: the id (decimal) of the top-level window under the mouse pointer.
 window_under_pointer() { xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'; }
+
+# ---------------------------------------------------------------- dialog windows
+
+# window_allowed_actions WID: what the window manager lets the user do with the window, e.g.
+# "_NET_WM_ACTION_MOVE, _NET_WM_ACTION_CLOSE".
+window_allowed_actions() {
+  xprop -id "$1" -notype _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.* = //p'
+}
+
+# window_minimised WID / window_restored WID: iconified by the window manager, or back.
+window_minimised() { [[ $(window_state "$1") == *_NET_WM_STATE_HIDDEN* ]] && ! window_viewable "$1"; }
+window_restored() { [[ $(window_state "$1") != *_NET_WM_STATE_HIDDEN* ]] && window_viewable "$1"; }
+
+# keyboard_focus_on WID: the X keyboard focus is on the window.
+keyboard_focus_on() { [ "$(($(xdotool getwindowfocus 2>/dev/null || echo 0)))" -eq "$(($1))" ]; }
+
+# activate_for_keys WID: activates the window and waits until the keyboard focus is on it.
+activate_for_keys() {
+  focus_window "$1"
+  wait_for 10 keyboard_focus_on "$1" || fail "window $1 was activated but has no keyboard focus"
+}
+
+# drag_title_bar WID DX DY: moves the window by dragging the middle of its title bar, in steps
+# as a hand would; waits until the window has followed the first step.
+drag_title_bar() {
+  local wid=$1 dx=$2 dy=$3 x y w h top=0 ext before i steps=8
+  read -r x y w h <<<"$(window_geometry "$wid")"
+  ext=$(xprop -id "$wid" -notype _NET_FRAME_EXTENTS 2>/dev/null || true)
+  [[ $ext =~ =\ [0-9]+,\ [0-9]+,\ ([0-9]+), ]] && top=${BASH_REMATCH[1]}
+  [ "$top" -gt 0 ] || fail "window $wid has no title bar"
+  x=$((x + w / 2)) y=$((y + top / 2))
+  before=$(window_geometry "$wid")
+  move_pointer "$x" "$y"
+  xdotool mousedown 1
+  for ((i = 1; i <= steps; i++)); do
+    xdotool mousemove "$((x + dx * i / steps))" "$((y + dy * i / steps))"
+    if [ "$i" -eq 2 ] && ! wait_for 10 geometry_changed "$wid" "$before"; then
+      xdotool mouseup 1
+      fail "window $wid did not follow its title bar (at $before)"
+    fi
+  done
+  wait_for 10 pointer_at "$((x + dx))" "$((y + dy))" || true
+  xdotool mouseup 1
+}
+
+# colour_rows X Y W H "R G B" [TOLERANCE]: the rows of that screen area that hold pixels of
+# about that colour (each channel within the tolerance, default 8), one line each, top to
+# bottom: "y first-x last-x count" in screen pixels.
+colour_rows() {
+  local r g b
+  read -r r g b <<<"$5"
+  /usr/bin/import -silent -window root -crop "${3}x${4}+$1+$2" +repage -depth 8 txt:- |
+    awk -v ox="$1" -v oy="$2" -v r="$r" -v g="$g" -v b="$b" -v t="${6:-8}" '
+      function near(v, w) { return v - w <= t && w - v <= t }
+      NR > 1 {
+        n = split($0, f, /[,:() ]+/)
+        if (n < 5 || !near(f[3], r) || !near(f[4], g) || !near(f[5], b)) next
+        y = f[2]; x = f[1]
+        if (!(y in count)) { first[y] = x; rows[++nrows] = y }
+        last[y] = x; count[y]++
+      }
+      END { for (i = 1; i <= nrows; i++) { y = rows[i]; print oy + y, ox + first[y], ox + last[y], count[y] } }'
+}

@@ -36,12 +36,29 @@ TEST_F(ViewerTest, SettingsAreAppliedThroughSnapping) {
         o.ViewerLeft = 15; // within 20 of the left edge
         o.ViewerTop = 300;
         o.Transparency = true;
-        o.TransparencyValue = 0x1FF; // only the low byte counts
+        o.TransparencyValue = 0x1FF; // limited to 255
     });
     TViewer& viewer = Start();
     EXPECT_EQ(viewer.Left(), 0);
     EXPECT_EQ(viewer.Top(), 300);
     EXPECT_EQ(viewer.AlphaBlendValue(), 255);
+}
+
+TEST_F(ViewerTest, AStrengthOutside0To255IsLimitedNotWrapped) {
+    const struct {
+        int stored;
+        int alpha;
+    } rows[] = {{0x100, 255}, {600000001, 255}, {-1, 0}, {-600000000, 0}, {-2147483647 - 1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        Settings([&](TViewerOptions& o) {
+            o.Transparency = true;
+            o.TransparencyValue = row.stored;
+        });
+        TViewer& viewer = Start();
+        EXPECT_EQ(viewer.AlphaBlendValue(), row.alpha);
+        EXPECT_DOUBLE_EQ(viewer.windowOpacity(), row.alpha / 255.0);
+    }
 }
 
 TEST_F(ViewerTest, WindowOnTheBottomRightStaysThereFromPictureToPicture) {
