@@ -81,7 +81,7 @@ failed_ms=$(now_ms)
 box=$(wait_window 10 "$(grep '^title ' "$TRACE" | tail -n 1 | sed 's/^title //')" "$GLIMMORA_PID") ||
   fail "no error box captioned with the title of the picture on screen"
 mark_trace
-wait_for 10 reached $((failed_ms + 2 * interval + 500))
+wait_for $((2 * interval / 1000 + 10)) reached $((failed_ms + 2 * interval + 500))
 if trace_has title || trace_has error; then
   fail "after the failed key step the slide show went on: $(trace_lines | tr '\n' '|')"
 fi
