@@ -133,6 +133,9 @@ await Xvfb "${pids[-1]}" grep -qx '[0-9]\+' "$session/display"
 DISPLAY=":$(tr -d '[:space:]' <"$session/display")"
 export DISPLAY
 await Xvfb "${pids[-1]}" xprop -root -notype _NET_WORKAREA
+# No key repeat: on a busy machine the release of a typed key can come late enough for the
+# server to repeat the key, and a test would see it taken twice.
+xset r off || give_up Xvfb
 
 # --- Monitors side by side, before anything asks how many there are. Sizes in millimetres
 # follow from the 96 dpi.

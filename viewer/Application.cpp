@@ -3,8 +3,12 @@
 #include "Trace.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyleHints>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -21,11 +25,38 @@ QString DefaultTitle() {
     return name;
 }
 
+// One line per key press that reaches a window of ours, so that a test can tell a key that
+// never arrived from one that was ignored. Qt first offers every press to the shortcuts with a
+// ShortcutOverride, which reaches the window also when a shortcut then takes the key; a press
+// while a menu is open goes to the menu, whichever window it reached.
+void TraceKey(QObject* receiver, const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return; // part of a combination, traced with its key
+    default:
+        break;
+    }
+    WId window = static_cast<QWindow*>(receiver)->winId();
+    if (const QWidget* popup = QApplication::activePopupWidget())
+        window = popup->internalWinId();
+    Trace("key", QStringLiteral("0x%1 %2")
+                     .arg(window, 0, 16)
+                     .arg(QKeySequence(key.keyCombination()).toString()));
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Application = this;
     Title = DefaultTitle();
+    // Tests pace their clicks by these, so that two clicks are a double-click only when meant.
+    Trace("double-click", QStringLiteral("%1 %2")
+                              .arg(styleHints()->mouseDoubleClickInterval())
+                              .arg(styleHints()->mouseDoubleClickDistance()));
 }
 
 TApplication::~TApplication() {
@@ -36,6 +67,8 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && receiver->isWindowType())
+        TraceKey(receiver, *static_cast<QKeyEvent*>(event));
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

@@ -24,8 +24,7 @@ trace_has tray-added && fail "the tray icon was added although loading the setti
 
 # Without a tray icon, Exit is reached through the viewer's own context menu.
 read -r x y <<<"$(window_center "$viewer")"
-move_pointer "$x" "$y"
-xdotool click 3
+click_at "$x" "$y" 3
 choose_menu_key x
 wait_exit 10 || fail "glimmora did not end after Exit"
 

@@ -39,14 +39,14 @@ drop_at $((wa_x + 21)) $((wa_y + 20)) $((wa_x + 21)) "$wa_y"
 placed=$(window_geometry "$viewer")
 read -r x y <<<"$(window_center "$viewer")"
 move_pointer "$x" "$y"
-xdotool mousedown 3
+mouse_down 3
 xdotool mousemove $((x - 60)) $((y - 40))
 wait_for 10 pointer_at $((x - 60)) $((y - 40)) || true
-xdotool mouseup 3
+mouse_up 3
 wait_for 10 menu_open || fail "the right button opened no menu"
 [ "$(window_geometry "$viewer")" = "$placed" ] ||
   fail "a right-button drag moved the window from $placed to $(window_geometry "$viewer")"
-send_keys Escape
+menu_key Escape
 wait_for 10 menu_closed || fail "Escape did not close the menu"
 stable_geometry "$viewer" >/dev/null || fail "the viewer did not settle"
 [ "$(window_geometry "$viewer")" = "$placed" ] ||

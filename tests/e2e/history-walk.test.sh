@@ -61,7 +61,7 @@ key_step() {
 
 wheel_step() {
   mark_trace
-  xdotool click "$1"
+  click "$1"
   shows "$2" "$3"
 }
 

@@ -317,14 +317,90 @@ work_area() {
 # window_state WID: the atoms of _NET_WM_STATE, e.g. "_NET_WM_STATE_ABOVE, ...".
 window_state() { xprop -id "$1" -notype _NET_WM_STATE 2>/dev/null | sed -n 's/.* = //p'; }
 
-# focus_window WID: activates the window through the window manager and waits until it has
-# the focus. Keys sent with plain `xdotool key` then reach it as they would reach a user's.
-focus_window() {
+# has_focus WID: the window holds the keyboard focus (the X server's, which decides where a
+# key goes; `windowactivate --sync` only waits for the window manager's _NET_ACTIVE_WINDOW).
+has_focus() { [ "$(($(xdotool getwindowfocus 2>/dev/null || echo 0)))" -eq "$(($1))" ]; }
+
+focused_window() { printf '0x%x\n' "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; }
+
+# activate_window WID: asks the window manager to activate (raise and focus) the window and
+# waits until it reports it active. For stacking; before keys use focus_window.
+activate_window() {
   timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
     fail "window $1 could not be activated"
 }
 
-send_keys() { xdotool key --delay 40 "$@"; }
+# focus_window WID: activates the window through the window manager until it holds the keyboard
+# focus, asking again while it does not (a request can be overtaken by another window's).
+# send_keys then types into it.
+e2e_focus=
+focus_window() {
+  local deadline=$(($(now_ms) + 20000))
+  e2e_focus=$1
+  until has_focus "$1"; do
+    [ "$(now_ms)" -lt "$deadline" ] ||
+      fail "window $1 did not get the keyboard focus (it is on $(focused_window))"
+    xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    wait_for 2 has_focus "$1" && break
+  done
+}
+
+# ---------------------------------------------------------------- keys
+#
+# The program traces every key press that reaches one of its windows ("key WID KEYS"), so a
+# key can be typed again when it never arrived, and only then: a key that arrived and did
+# nothing is a fault to report, not to hide. The desktop has key repeat off, so a key held
+# down by a slow machine arrives once.
+
+e2e_key_lines() { grep -c '^key ' "$TRACE" || true; }
+
+e2e_key_arrived() { [ "$(e2e_key_lines)" -gt "$1" ]; }
+
+# e2e_type WID KEY READY LOST: presses KEY (xdotool's notation, e.g. alt+c) once the command
+# READY holds for window WID, and waits until the program reports the key in that window. The
+# key is pressed again only when it has not arrived and the command LOST says where it went
+# instead: then it cannot arrive late and be taken twice.
+e2e_type() {
+  local wid=$1 key=$2 ready=$3 lost=$4 before attempt line
+  for attempt in 1 2 3; do
+    $ready "$wid" || fail "'$key' could not be typed: window $wid is not ready for keys"
+    before=$(e2e_key_lines)
+    xdotool key "$key"
+    if wait_for 10 e2e_key_arrived "$before"; then
+      line=$(grep '^key ' "$TRACE" | sed -n "$((before + 1))p")
+      read -r _ line _ <<<"$line"
+      [ "$((line))" -eq "$((wid))" ] || fail "'$key' reached window $line, not $wid"
+      return 0
+    fi
+    $lost "$wid" || fail "the program did not receive '$key', although window $wid was ready for it"
+    note "'$key' went elsewhere before it could reach window $wid; pressing it again"
+  done
+  fail "'$key' never reached window $wid"
+}
+
+# For a window given the focus: it is ready while it holds the focus (taken back if it was
+# lost), and a key went elsewhere when the focus moved away.
+e2e_focus_kept() { has_focus "$1" || focus_window "$1"; }
+e2e_focus_lost() { ! has_focus "$1"; }
+
+# send_keys KEY...: types the keys one at a time into the window that focus_window last gave
+# the focus, each once the one before has arrived.
+send_keys() {
+  local key
+  [ -n "$e2e_focus" ] || fail "send_keys: no window was given the focus (focus_window)"
+  for key in "$@"; do
+    e2e_type "$e2e_focus" "$key" e2e_focus_kept e2e_focus_lost
+  done
+}
+
+# send_wm_key KEY: a key that the window manager takes for the focused window (alt+F4). The
+# program never sees it, so the caller waits for its effect; it is sent once, with the focus
+# on the window that focus_window last chose.
+send_wm_key() {
+  [ -n "$e2e_focus" ] || fail "send_wm_key: no window was given the focus (focus_window)"
+  has_focus "$e2e_focus" || focus_window "$e2e_focus"
+  xdotool key "$1"
+}
 
 geometry_changed() { [ "$(window_geometry "$1")" != "$2" ]; }
 
@@ -336,17 +412,17 @@ drag_window() {
   read -r x y <<<"$(window_center "$wid")"
   before=$(window_geometry "$wid")
   move_pointer "$x" "$y"
-  xdotool mousedown 1
+  mouse_down 1
   xdotool mousemove "$((x + dx / steps))" "$((y + dy / steps))"
   if ! wait_for 10 geometry_changed "$wid" "$before"; then
-    xdotool mouseup 1
+    mouse_up 1
     fail "window $wid did not follow the mouse (at $before)"
   fi
   for ((i = 2; i <= steps; i++)); do
     xdotool mousemove "$((x + dx * i / steps))" "$((y + dy * i / steps))"
   done
   wait_for 10 pointer_at "$((x + dx))" "$((y + dy))" || true
-  xdotool mouseup 1
+  mouse_up 1
 }
 
 # ---------------------------------------------------------------- the tray
@@ -400,16 +476,92 @@ move_pointer() {
   wait_for 10 pointer_at "$1" "$2" || fail "the pointer did not move to $1,$2"
 }
 
+# ---------------------------------------------------------------- the mouse
+#
+# Qt makes a press a double-click when the same button was pressed less than the double-click
+# interval before and the pointer has not moved further than the double-click distance (in x or
+# in y) since; the program traces both at start ("double-click MS PIXELS"). Every press goes
+# through e2e_press, which remembers the last one and, before a press that must stay single,
+# waits out what is left of the interval when the button and the spot are the same. Every
+# press here lands on one of the program's windows, so it sees the pointer move away.
+
+e2e_interval= e2e_distance=
+e2e_press_ms=0 e2e_press_start_ms=0 e2e_press_button= e2e_press_x=0 e2e_press_y=0
+
+e2e_double_click_known() { grep -q '^double-click ' "$TRACE"; }
+
+e2e_read_double_click() {
+  [ -n "$e2e_interval" ] && return 0
+  wait_for 10 e2e_double_click_known || fail "the program did not trace its double-click interval"
+  read -r e2e_interval e2e_distance <<<"$(sed -n '/^double-click /{s///p;q}' "$TRACE")"
+}
+
+pointer_location() { xdotool getmouselocation 2>/dev/null | sed -E 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
+
+# e2e_press BUTTON ACTION...: runs the xdotool action that presses BUTTON at the pointer, first
+# waiting out the rest of the double-click interval if the press would pair with the last one.
+e2e_press() {
+  local button=$1 x y left
+  shift
+  e2e_read_double_click
+  read -r x y <<<"$(pointer_location)"
+  if [ "$button" = "$e2e_press_button" ]; then
+    local dx=$((x - e2e_press_x)) dy=$((y - e2e_press_y))
+    left=$((e2e_press_ms + e2e_interval - $(now_ms)))
+    if [ "${dx#-}" -le "$e2e_distance" ] && [ "${dy#-}" -le "$e2e_distance" ] && [ "$left" -gt 0 ]; then
+      sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
+    fi
+  fi
+  e2e_press_start_ms=$(now_ms)
+  xdotool "$@"
+  # Taken after the press: the next one is measured from no earlier than the real one.
+  e2e_press_ms=$(now_ms) e2e_press_button=$button e2e_press_x=$x e2e_press_y=$y
+}
+
+# click BUTTON [double]: clicks at the pointer: once, never pairing with the click before, or a
+# double-click. Buttons 4 to 7 turn the wheel, which knows no double-clicks.
+click() {
+  local took attempt
+  if [ "$1" -ge 4 ]; then
+    xdotool click "$1"
+    return 0
+  fi
+  if [ "${2:-}" != double ]; then
+    e2e_press "$1" click "$1"
+    return 0
+  fi
+  # A busy machine can stretch the pair beyond the interval: then it came out as two single
+  # clicks, which do nothing here, and a user would double-click again. (When the pair did
+  # count after all, the program's double-clicks only show or raise a window, so a second one
+  # changes nothing.)
+  for attempt in 1 2 3; do
+    e2e_press "$1" click --repeat 2 --delay 80 "$1"
+    took=$((e2e_press_ms - e2e_press_start_ms))
+    [ "$took" -ge "$e2e_interval" ] || return 0
+    note "the double-click took $took ms, the interval is $e2e_interval ms: double-clicking again"
+  done
+  fail "three double-clicks in a row took longer than the $e2e_interval ms interval"
+}
+
+# click_at X Y BUTTON [double]: moves the pointer there and clicks.
+click_at() {
+  move_pointer "$1" "$2"
+  click "$3" "${4:-}"
+}
+
+# mouse_down BUTTON / mouse_up BUTTON: a press and a release at the pointer, for drags.
+mouse_down() { e2e_press "$1" mousedown "$1"; }
+mouse_up() { xdotool mouseup "$1"; }
+
 # click_tray_icon double|right|left: clicks the icon as a user would.
 click_tray_icon() {
   local icon x y
   icon=$(wait_tray_icon)
   read -r x y <<<"$(window_center "$icon")"
-  move_pointer "$x" "$y"
   case $1 in
-    double) xdotool click --repeat 2 --delay 80 1 ;;
-    right) xdotool click 3 ;;
-    left) xdotool click 1 ;;
+    double) click_at "$x" "$y" 1 double ;;
+    right) click_at "$x" "$y" 3 ;;
+    left) click_at "$x" "$y" 1 ;;
     *) fail "click_tray_icon: unknown click '$1'" ;;
   esac
 }
@@ -433,17 +585,22 @@ menu_window() {
 menu_open() { menu_window "$@" >/dev/null; }
 menu_closed() { ! menu_open "$@"; }
 
+e2e_menu_is() { menu_open && [ "$(($(menu_window)))" -eq "$(($1))" ]; }
+
+# menu_key KEY: presses a key in the open menu. A key pressed in the instant before the menu
+# grabs the keyboard goes to the focused window, which may be no window of the program: when
+# the menu is still open and the key has not arrived, it is pressed again.
+menu_key() {
+  local menu
+  menu=$(menu_window) || fail "no popup menu is open for '$1'"
+  e2e_type "$menu" "$1" e2e_menu_is e2e_menu_is
+}
+
 # choose_menu_key KEY: waits for the open menu and chooses the item with that access key.
-# A key pressed in the instant before the menu grabs the keyboard is lost, so a key that
-# left the menu open is pressed again.
 choose_menu_key() {
-  local _
   wait_for 10 menu_open || fail "no popup menu opened"
-  for _ in 1 2 3; do
-    xdotool key "$1"
-    wait_for 3 menu_closed && return 0
-  done
-  fail "the menu did not close after pressing '$1'"
+  menu_key "$1"
+  wait_for 10 menu_closed || fail "the menu did not close after pressing '$1'"
 }
 
 # tray_menu KEY: right-clicks the tray icon and chooses the item with that access key
@@ -472,6 +629,10 @@ pixel_is() {
     [ "${d#-}" -le "$tol" ] || return 1
   done
 }
+
+# opacity WID: the window's _NET_WM_WINDOW_OPACITY (0xffffffff opaque), empty when unset.
+opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
+opacity_is() { [ "$(opacity "$1")" = "$2" ]; }
 
 # screenshot FILE: the composited screen as a picture file.
 screenshot() { /usr/bin/import -silent -window root "$1"; }

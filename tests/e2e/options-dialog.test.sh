@@ -25,13 +25,10 @@ cover() {
   xmessage -title glimmora-cover -geometry "${w}x${h}+$x+$y" cover >/dev/null 2>&1 &
   cover_pid=$!
   cover_wid=$(wait_window 10 glimmora-cover) || fail "the covering window did not open"
-  focus_window "$cover_wid"
+  activate_window "$cover_wid"
   wait_for 10 stacked_above "$cover_wid" "$1" || fail "the covering window is not above $1"
   echo "$cover_wid $cover_pid"
 }
-
-opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
-opacity_is() { [ "$(opacity "$1")" = "$2" ]; }
 
 # ---- No folders: the dialog opens by itself and by every way of asking for it.
 start_glimmora
@@ -57,19 +54,17 @@ wait_for 10 stacked_above "$dialog" "$cover_wid" ||
   fail "the Options command did not bring the open dialog to the front"
 [ "$(find_window "Glimmora Options" "$GLIMMORA_PID")" = "$dialog" ] || fail "a second options dialog opened"
 
-focus_window "$cover_wid"
+activate_window "$cover_wid"
 wait_for 10 stacked_above "$cover_wid" "$dialog" || fail "the covering window did not come to the front"
 read -r x y <<<"$(window_center "$viewer")"
-move_pointer "$x" "$y"
-xdotool click --repeat 2 --delay 80 1
+click_at "$x" "$y" 1 double
 wait_for 10 stacked_above "$dialog" "$cover_wid" ||
   fail "a double-click on the picture did not bring the open dialog to the front"
 kill "$cover_pid"
 
 wmctrl -i -c "$dialog"
 wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
-move_pointer "$x" "$y"
-xdotool click --repeat 2 --delay 80 1
+click_at "$x" "$y" 1 double
 wait_window 10 "Glimmora Options" "$GLIMMORA_PID" >/dev/null ||
   fail "a double-click on the picture did not open the options dialog"
 # The second press of a double-click starts a drag, but without a motion nothing moves.

@@ -13,8 +13,6 @@ read -r wa_x wa_y _ _ <<<"$(work_area)"
 left=$((wa_x + 40)) top=$((wa_y + 400))
 write_settings Directory1="$pictures" TimerDelay=600000 RandomImages=0 ViewerLeft=$left ViewerTop=$top
 
-opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
-opacity_is() { [ "$(opacity "$1")" = "$2" ]; }
 saved_is() { [ "$(settings_dword "$1")" = "$2" ]; }
 
 # expect_geometry WHAT "X Y W H"

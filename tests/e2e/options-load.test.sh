@@ -5,7 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 
 read -r wa_x wa_y _ wa_h <<<"$(work_area)"
-opacity() { xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
 
 # close_and_check NAME=VALUE...: closes the open dialog and checks the settings it saved. The
 # file read at start-up goes first, so that what is found was written by the close.

@@ -18,19 +18,25 @@ interval=3000
 write_settings Directory1="$pictures" TimerDelay=$interval RandomImages=0 \
   ViewerLeft=$((wa_x + 200)) ViewerTop=$((wa_y + 150))
 
-start_glimmora
-viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
-focus_window "$viewer"
-
-# next_slide WHAT NAME: waits for the next picture, which must be NAME; sets slide_ms to the
-# moment it was seen.
+# next_slide WHAT NAME: waits for the first picture after the mark, which must be NAME, and
+# moves the mark past it; sets slide_ms to the moment it was seen.
 next_slide() {
-  mark_trace
+  local line
   wait_trace $((interval / 1000 + 10)) title || fail "$1: no slide came"
   slide_ms=$(now_ms)
-  [ "$(trace_text title)" = "Glimmora Viewer - $2" ] ||
-    fail "$1: the title is \"$(trace_text title)\", expected \"Glimmora Viewer - $2\""
+  line=$(grep -n -m 1 '^title ' <<<"$(trace_lines)")
+  TRACE_MARK=$((TRACE_MARK + ${line%%:*}))
+  [ "${line#*:}" = "title Glimmora Viewer - $2" ] ||
+    fail "$1: the title is \"${line#*:title }\", expected \"Glimmora Viewer - $2\""
 }
+
+# The first slide is counted from the show, which titles the window with no picture: on a
+# slow machine it can come before the viewer has the focus.
+start_glimmora
+wait_trace 10 shown || fail "the viewer was not shown"
+mark_trace
+viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
+focus_window "$viewer"
 
 next_slide "the first slide" "${catalogue[1]}"
 next_slide "the second slide" "${catalogue[2]}"
@@ -40,8 +46,9 @@ next_slide "the second slide" "${catalogue[2]}"
 # fires a little early.
 wait_for 10 reached $((slide_ms + interval / 2))
 mark_trace
-send_keys space
+# Measured from the press: send_keys returns only once the program has reported the key.
 key_ms=$(now_ms)
+send_keys space
 wait_for 10 reached $((key_ms + 2400))
 if trace_has title; then
   fail "a slide came $(($(now_ms) - key_ms)) ms or less after the space bar: the key did not restart the countdown"
@@ -53,6 +60,8 @@ stop_glimmora
 # key that completes starts them again.
 echo "this is no picture" >"$pictures/broken.jpg"
 rm "$pictures/one.jpg" "$pictures/three.jpg"
+# Long enough that no slide comes before the first key, however slowly the viewer gets the focus.
+interval=6000
 write_settings Directory1="$pictures" TimerDelay=$interval RandomImages=0 \
   ViewerLeft=$((wa_x + 200)) ViewerTop=$((wa_y + 150))
 start_glimmora
@@ -72,7 +81,7 @@ failed_ms=$(now_ms)
 box=$(wait_window 10 "$(grep '^title ' "$TRACE" | tail -n 1 | sed 's/^title //')" "$GLIMMORA_PID") ||
   fail "no error box captioned with the title of the picture on screen"
 mark_trace
-wait_for 10 reached $((failed_ms + 2 * interval + 500))
+wait_for $((2 * interval / 1000 + 10)) reached $((failed_ms + 2 * interval + 500))
 if trace_has title || trace_has error; then
   fail "after the failed key step the slide show went on: $(trace_lines | tr '\n' '|')"
 fi
