@@ -26,7 +26,7 @@ if(UNIX AND NOT APPLE)
     DEPENDS ${linux_dir}/changelog VERBATIM)
   add_custom_target(glimmora_docs ALL DEPENDS ${man_page} ${changelog})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${changelog} ${linux_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${changelog} ${linux_dir}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glimmora)
 endif()
 
 set(CPACK_PACKAGE_NAME glimmora)
@@ -41,11 +41,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "picture frame for the desktop
- Glimmora shows the photos of the folders you pick, one at a time, in a small
- borderless, always-on-top, translucent window that fits itself to each photo,
- snaps to the edges of the screen and remembers its place. It lives in the
- system tray, with an options dialog for the folders, the slide interval, the
- order, the transparency and the frame's size.")
+# The first line of the package's description is the summary above.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Glimmora shows the photos of the folders you pick, one at a time, in a small
+borderless, always-on-top, translucent window that fits itself to each photo,
+snaps to the edges of the screen and remembers its place. It lives in the
+system tray, with an options dialog for the folders, the slide interval, the
+order, the transparency and the frame's size.")
 
 include(CPack)

@@ -13,6 +13,7 @@ build_pkgs=(
 bench_pkgs=(libbenchmark-dev)
 test_pkgs=(
   clang-format
+  lintian desktop-file-utils appstream dpkg-dev file
   libgtest-dev libgmock-dev libjpeg-turbo-progs
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core
