@@ -284,6 +284,7 @@ void TViewer::MoveSettleTimeout() {
         return;
     }
     SetBounds(Reported_.x(), Reported_.y(), Width(), Height());
+    Trace("moved", QStringLiteral("%1 %2").arg(Left()).arg(Top()));
 }
 
 void TViewer::SetAlphaBlend(bool on) {

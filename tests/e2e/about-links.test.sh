@@ -33,9 +33,9 @@ read -r home_y home_left home_right _ <<<"$(underlines | sed -n 2p)"
 
 # Beside the mail link's text, in its row: nothing. Then over the homepage link's text.
 move_pointer $(((x + mail_left) / 2 + 5)) $((mail_y - 5))
-xdotool click 1
+click 1
 move_pointer $(((home_left + home_right) / 2)) $((home_y - 5))
-xdotool click 1
+click 1
 wait_for 10 test -s "$opened" || fail "a click on the homepage link opened nothing"
 [ "$(cat "$opened")" = "https://glimmora.example/" ] ||
   fail "the clicks opened \"$(cat "$opened")\", expected only the homepage https://glimmora.example/"

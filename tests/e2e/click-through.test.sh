@@ -48,7 +48,7 @@ click_through() {
   move_pointer "$1" "$2"
   before=$(presses)
   mark_trace
-  xdotool click --repeat 2 --delay 80 1
+  click 1 double
   wait_for 10 eval '[ "$(presses)" -ge $((before + 2)) ]' ||
     fail "a double-click at $1,$2 did not reach the window beneath"
   if trace_has mouse-down; then fail "a double-click at $1,$2 reached the viewer"; fi
@@ -64,7 +64,7 @@ click_through $((left + 75)) $((top + 40))
 move_pointer $((left + 75)) $((top + 200))
 mark_trace
 before=$(presses)
-xdotool click 1
+click 1
 wait_trace 10 mouse-down left || fail "a click on the picture's drawn half did not reach the viewer"
 [ "$(presses)" -eq "$before" ] || fail "a click on the picture's drawn half reached the window beneath"
 

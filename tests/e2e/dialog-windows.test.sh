@@ -63,8 +63,9 @@ moved=$(stable_geometry "$about") || fail "the about box did not settle after th
 [ "$moved" != "$first" ] || fail "dragging the about box's title bar did not move it"
 xdotool windowminimize "$about"
 wait_for 10 window_minimised "$about" || fail "the about box could not be minimised"
-# The viewer takes no input while the box is open: activating it brings the box back.
-focus_window "$viewer"
+# The viewer takes no input while the box is open: activating it brings the box back (so the
+# viewer itself never gets the focus, and nothing waits for that).
+xdotool windowactivate "$viewer" >/dev/null 2>&1 || true
 wait_for 10 window_restored "$about" ||
   fail "activating the blocked viewer left the minimised about box minimised ($(window_state "$about"))"
 wait_for 10 geometry_is "$about" "$moved" ||

@@ -36,9 +36,9 @@ boxes=$(error_boxes | wc -l)
 # The viewer's menu, from a right click on the picture.
 read -r x y <<<"$(window_center "$viewer")"
 move_pointer "$x" "$y"
-xdotool click 3
+click 3
 wait_for 10 menu_open || fail "with an error box open the viewer's menu did not open"
-send_keys Escape
+menu_key Escape
 wait_for 10 menu_closed || fail "Escape did not close the viewer's menu"
 window_viewable "$box" || fail "the error box closed"
 

@@ -18,31 +18,31 @@ read -r x y <<<"$(window_center "$viewer")"
 # Pressed over the viewer, moved within it, released: the menu opens at the release.
 move_pointer "$x" "$y"
 mark_trace
-xdotool mousedown 3
+mouse_down 3
 wait_trace 10 mouse-down right || fail "the viewer saw no right-button press"
 if menu_open || trace_has menu; then
-  xdotool mouseup 3
+  mouse_up 3
   fail "the menu opened on the right button's press"
 fi
 xdotool mousemove $((x - 60)) $((y - 40))
 wait_for 10 pointer_at $((x - 60)) $((y - 40)) || true
-xdotool mouseup 3
+mouse_up 3
 wait_for 10 menu_open || fail "the right button's release opened no menu"
 read -r mx my _ _ <<<"$(window_geometry "$(menu_window)")"
 [ "$mx $my" = "$((x - 60)) $((y - 40))" ] ||
   fail "the menu opened at $mx,$my, expected the release point $((x - 60)),$((y - 40))"
-send_keys Escape
+menu_key Escape
 wait_for 10 menu_closed || fail "Escape did not close the menu"
 
 # Pressed over the viewer, released outside it: no menu. (Moved off the first spot, so that
 # this is no double-click.)
 move_pointer $((x + 20)) $((y + 20))
 mark_trace
-xdotool mousedown 3
+mouse_down 3
 wait_trace 10 mouse-down right || fail "the viewer saw no right-button press"
 xdotool mousemove $((left + 400)) $((y + 20))
 wait_for 10 pointer_at $((left + 400)) $((y + 20)) || true
-xdotool mouseup 3
+mouse_up 3
 wait_trace 10 mouse-up right || fail "the viewer saw no right-button release"
 if menu_open || trace_has menu; then fail "a release outside the viewer opened the menu"; fi
 running || fail "the program ended"

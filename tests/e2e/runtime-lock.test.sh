@@ -17,9 +17,9 @@ lock=$XDG_RUNTIME_DIR/glimmora-$hash.lock
 [ "$(stat -c %U "$squatted")" = nobody ] || fail "the foreign lock was touched"
 
 # A second start still finds the first and ends.
-first=$GLIMMORA_PID
+first=$GLIMMORA_PID first_trace=$TRACE
 launch_glimmora
 wait_exit 20 || fail "the second copy did not end"
 running "$first" || fail "the first copy ended"
-GLIMMORA_PID=$first
+GLIMMORA_PID=$first TRACE=$first_trace
 exit_glimmora

@@ -22,7 +22,7 @@ next_picture() {
   read -r x y <<<"$(window_center "$viewer")"
   move_pointer "$x" "$y"
   mark_trace
-  xdotool click 5
+  click 5
   wait_trace 10 title || fail "the wheel brought no picture"
 }
 
@@ -31,7 +31,10 @@ next_picture() {
 wm_move_to() {
   local x y
   read -r x y _ _ <<<"$(window_geometry "$viewer")"
+  mark_trace
   wm_drag_window "$viewer" $(($1 - x)) $(($2 - y))
+  # The program has taken the move over (and snapped it) once it says so.
+  wait_trace 10 moved "$3 $4" || fail "the program did not take over the move to $1,$2"
   wait_for 10 geometry_is "$viewer" "$3 $4 340 255" ||
     fail "moved to $1,$2 by the window manager the viewer is at $(window_geometry "$viewer"), expected $3 $4 340 255"
   next_picture
