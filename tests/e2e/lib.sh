@@ -408,16 +408,19 @@ geometry_changed() { [ "$(window_geometry "$1")" != "$2" ]; }
 # steps as a hand would. Waits until the first step has moved it, so that the rest of the
 # motion cannot outrun the start of the drag.
 drag_window() {
-  local wid=$1 dx=$2 dy=$3 x y before i steps=8
+  local wid=$1 dx=$2 dy=$3 x y before i steps=8 attempt
   read -r x y <<<"$(window_center "$wid")"
   before=$(window_geometry "$wid")
-  move_pointer "$x" "$y"
-  mouse_down 1
-  xdotool mousemove "$((x + dx / steps))" "$((y + dy / steps))"
-  if ! wait_for 10 geometry_changed "$wid" "$before"; then
+  # A hand whose window stays put lets go and grabs it again; one that never follows fails.
+  for attempt in 1 2 3; do
+    move_pointer "$x" "$y"
+    mouse_down 1
+    xdotool mousemove "$((x + dx / steps))" "$((y + dy / steps))"
+    wait_for 10 geometry_changed "$wid" "$before" && break
     mouse_up 1
-    fail "window $wid did not follow the mouse (at $before)"
-  fi
+    [ "$attempt" -lt 3 ] || fail "window $wid did not follow the mouse (at $before)"
+    note "window $wid did not follow the first step of the drag; grabbing it again"
+  done
   for ((i = 2; i <= steps; i++)); do
     xdotool mousemove "$((x + dx * i / steps))" "$((y + dy * i / steps))"
   done
