@@ -10,6 +10,7 @@
 //   walk       TViewerPictures::AddSubfolders(DIR): the walk alone
 //   rebuild    TViewerPictures::Rebuild over the 1,001 folders the add listed (the refresh),
 //              each folder read again
+#include "BenchTiming.h"
 #include "FolderList.h"
 #include "ViewerPictures.h"
 
@@ -33,31 +34,6 @@
 extern char** environ;
 
 namespace {
-
-struct TTiming {
-    double Wall = 0; // milliseconds
-    double Cpu = 0;
-};
-
-double Ms(const timeval& t) {
-    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
-}
-
-double CpuMs(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return Ms(usage.ru_utime) + Ms(usage.ru_stime);
-}
-
-// Times work in this process.
-TTiming Time(const std::function<void()>& work) {
-    const double cpu = CpuMs(RUSAGE_SELF);
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(end - start).count(),
-            CpuMs(RUSAGE_SELF) - cpu};
-}
 
 // Runs find over the tree, its output thrown away; the CPU time is the child's.
 TTiming TimeFind(const std::string& tree) {
@@ -95,15 +71,6 @@ void MakeTree(const std::string& root, int folders, int files) {
         }
         close(fd);
     }
-}
-
-TTiming Best(const std::vector<TTiming>& runs) {
-    TTiming best = runs.front();
-    for (const TTiming& t : runs) {
-        best.Wall = std::min(best.Wall, t.Wall);
-        best.Cpu = std::min(best.Cpu, t.Cpu);
-    }
-    return best;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //   save   TViewerOptions::SaveToRegistry, what every close of the options dialog does: the
 //          file formatted, written beside the old one, synced and renamed over it
 //   load   TViewerOptions::LoadFromRegistry into fresh settings, what every start does
+#include "BenchTiming.h"
 #include "RegFileStore.h"
 #include "ViewerOptions.h"
 
@@ -25,41 +26,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace {
-
-struct TTiming {
-    double Wall = 0; // milliseconds
-    double Cpu = 0;
-};
-
-double Ms(const timeval& t) {
-    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
-}
-
-double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return Ms(usage.ru_utime) + Ms(usage.ru_stime);
-}
-
-TTiming Time(const std::function<void()>& work) {
-    const double cpu = CpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(end - start).count(), CpuMs() - cpu};
-}
-
-TTiming Best(const std::vector<TTiming>& runs) {
-    TTiming best = runs.front();
-    for (const TTiming& t : runs) {
-        best.Wall = std::min(best.Wall, t.Wall);
-        best.Cpu = std::min(best.Cpu, t.Cpu);
-    }
-    return best;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     int folders = 10000, repetitions = 7;
