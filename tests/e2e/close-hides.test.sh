@@ -6,11 +6,8 @@ start_glimmora
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 stable_geometry "$viewer" >/dev/null || fail "the viewer did not settle"
 wait_tray_icon >/dev/null
-# With no pictures the options dialog opens too and takes the focus when it comes; closed
-# first, it cannot take the focus away from the viewer (and Alt+F4 with it).
-dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
-wmctrl -i -c "$dialog"
-wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
+# With no pictures the options dialog opens too; it is not needed here.
+close_options_dialog
 
 mark_trace
 focus_window "$viewer"

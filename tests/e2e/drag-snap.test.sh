@@ -12,11 +12,7 @@ viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer wi
 wait_for 10 geometry_is "$viewer" "$left $top 340 161" ||
   fail "the viewer is at $(window_geometry "$viewer"), expected $left $top 340 161"
 # With no pictures the options dialog opens too; it is not needed here.
-dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
-# The close box's request, through the window manager (Alt+F4 can be lost while the
-# focus is still moving).
-wmctrl -i -c "$dialog"
-wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
+close_options_dialog
 
 # drop_at X Y EXPECTED_X EXPECTED_Y: drags the window so that its top-left corner is dropped
 # at X,Y and checks where it lands.

@@ -428,6 +428,16 @@ drag_window() {
   mouse_up 1
 }
 
+# close_options_dialog: waits for the options dialog, which opens at start when there are no
+# pictures, and closes it by its close box (the window manager's close request: Alt+F4 can be
+# lost while the focus is still moving), so that it takes no focus from the viewer.
+close_options_dialog() {
+  local dialog
+  dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
+  wmctrl -i -c "$dialog"
+  wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
+}
+
 # ---------------------------------------------------------------- the tray
 
 # tint2's panel window, looked up once: the whole window tree is slow to list.

@@ -13,9 +13,8 @@ start_glimmora
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 wait_for 10 geometry_is "$viewer" "1800 $((wa_y + 200)) 340 161" ||
   fail "the viewer is at $(window_geometry "$viewer"), expected on the right monitor at 1800"
-dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
-wmctrl -i -c "$dialog"
-wait_for 10 window_gone "Glimmora Options" || fail "the close box did not close the options dialog"
+# With no pictures the options dialog opens too; it is not needed here.
+close_options_dialog
 
 # drop_at X EXPECTED_X: drags the window so that its left side is dropped at X.
 drop_at() {
