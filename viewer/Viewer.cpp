@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMoveEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 
@@ -259,8 +260,10 @@ void TViewer::SetBounds(int left, int top, int width, int height) {
 
 void TViewer::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    // Our own setGeometry reports at once; the window system's reports come later.
-    if (event->spontaneous() && isVisible())
+    // Our own setGeometry reports at once; the window system's reports come later. Until the
+    // window is on screen they can carry where the window manager's frame stood while it took
+    // the window in (the top-left corner), which is no move of anyone's.
+    if (event->spontaneous() && isVisible() && windowHandle() && windowHandle()->isExposed())
         WindowMoved(event->pos());
 }
 
