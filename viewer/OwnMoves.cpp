@@ -4,6 +4,16 @@ void TOwnMoves::Requested(QPoint to, std::int64_t now) {
     while (!Requests_.empty() && now - Requests_.front().At >= Patience)
         Requests_.pop_front();
     Requests_.push_back({to, now});
+    Recent_.push_back(to);
+    if (Recent_.size() > RecentCount)
+        Recent_.pop_front();
+}
+
+bool TOwnMoves::Recent(QPoint reported) const {
+    for (const QPoint& place : Recent_)
+        if (place == reported)
+            return true;
+    return false;
 }
 
 bool TOwnMoves::Echo(QPoint reported) {

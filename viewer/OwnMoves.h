@@ -5,6 +5,7 @@
 
 #include <QPoint>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -21,6 +22,11 @@ public:
     bool Echo(QPoint reported);
     // True while a request younger than Patience is unanswered.
     bool Pending(std::int64_t now) const;
+    // True when `reported` is one of the last RecentCount places asked for, answered or not: a
+    // report of it is the window system catching up with the viewer, however late.
+    bool Recent(QPoint reported) const;
+
+    static constexpr std::size_t RecentCount = 16;
 
 private:
     struct TRequest {
@@ -28,4 +34,5 @@ private:
         std::int64_t At;
     };
     std::deque<TRequest> Requests_; // oldest first
+    std::deque<QPoint> Recent_;     // the last RecentCount places asked for, oldest first
 };

@@ -270,6 +270,10 @@ void TViewer::moveEvent(QMoveEvent* event) {
 void TViewer::WindowMoved(QPoint at) {
     if (OwnMoves_.Echo(at) || at == Bounds_.topLeft())
         return;
+    // A place the viewer asked for itself, however long ago, is the window system catching up,
+    // and during the viewer's own drag the drag decides.
+    if (Dragging_ || OwnMoves_.Recent(at))
+        return;
     Reported_ = at;
     HasReport_ = true;
     // Where the window really is, for what comes next; snapped once the move has ended.

@@ -47,3 +47,20 @@ TEST(OwnMoves, TellsEchoesOfOurMovesFromTheWindowManagers) {
 }
 
 } // namespace
+
+namespace {
+
+// A report of a place asked for long ago, its request given up, still is no move of anyone's.
+TEST(OwnMoves, APlaceAskedForLongAgoIsStillOurs) {
+    TOwnMoves moves;
+    moves.Requested({940, 609}, 0);
+    moves.Requested({1267, 515}, 10);
+    EXPECT_FALSE(moves.Pending(10 + TOwnMoves::Patience));
+    EXPECT_TRUE(moves.Recent({940, 609}));
+    EXPECT_FALSE(moves.Recent({540, 360}));
+    for (int i = 0; i < int(TOwnMoves::RecentCount); ++i)
+        moves.Requested({i, i}, 20 + i);
+    EXPECT_FALSE(moves.Recent({940, 609})); // only the last few are remembered
+}
+
+} // namespace
