@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,13 @@ struct TCatalogueTest : testing::Test {
     std::string Top = Dir.MakeFolder("top");
     TFolderList Folders;
     TViewerPictures Catalogue{nullptr, 1u};
+
+    // The native file system, and one that gives every folder the same identity.
+    std::vector<const TFileSystem*> NativeAndOneIdentity() {
+        OneIdentity.SharedIdentity = true;
+        return {&TFileSystem::Native(), &OneIdentity};
+    }
+    TFailingFileSystem OneIdentity;
 
     void SetUp() override {
         Dir.MakeFile("top/1.jpg");
@@ -57,10 +65,7 @@ TEST_F(TCatalogueTest, AddingAFolderTakesOnlyItsOwnPictures) {
 
 TEST_F(TCatalogueTest, RecursiveAddListsEveryFolderThatIsNotHidden) {
     // Also where the file system gives every folder the same identity.
-    TFailingFileSystem oneIdentity;
-    oneIdentity.SharedIdentity = true;
-    const TFileSystem* const fileSystems[] = {&TFileSystem::Native(), &oneIdentity};
-    for (const TFileSystem* fs : fileSystems) {
+    for (const TFileSystem* fs : NativeAndOneIdentity()) {
         TFolderList folders;
         TViewerPictures catalogue(fs, 1u);
         catalogue.AddFolder(Top, true, folders);
@@ -202,10 +207,7 @@ TEST_F(TCatalogueTest, LinkLoopEndsTheWalk) {
     Dir.MakeLink(Top, "top/sub/deep/up");          // back to the top
     Dir.MakeLink(Dir / "top/sub", "top/sub/self"); // to its own folder
     // Also where the file system gives every folder the same identity.
-    TFailingFileSystem oneIdentity;
-    oneIdentity.SharedIdentity = true;
-    const TFileSystem* const fileSystems[] = {&TFileSystem::Native(), &oneIdentity};
-    for (const TFileSystem* fs : fileSystems) {
+    for (const TFileSystem* fs : NativeAndOneIdentity()) {
         TFolderList folders;
         TViewerPictures catalogue(fs, 1u);
         catalogue.AddFolder(Top, true, folders);
