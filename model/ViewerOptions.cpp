@@ -29,6 +29,9 @@ const std::vector<TViewerSetting> Settings = {
     {"ViewerWidth", nullptr, &TViewerOptions::ViewerWidth},
     {"ViewerTop", nullptr, &TViewerOptions::ViewerTop},
     {"ViewerLeft", nullptr, &TViewerOptions::ViewerLeft},
+    {"ShuffleDeck", &TViewerOptions::ShuffleDeck, nullptr},
+    {"PauseOnHover", &TViewerOptions::PauseOnHover, nullptr},
+    {"ShowCaption", &TViewerOptions::ShowCaption, nullptr},
 };
 
 std::string DirectoryName(int number) {

@@ -1,6 +1,6 @@
 #pragma once
-// The program's settings: eight switches, seven numbers and the folder list, read from and
-// written to the settings store under one key.
+// The program's settings: eight switches, seven numbers, the folder list and the menu's extra
+// switches, read from and written to the settings store under one key.
 
 #include "FolderList.h"
 
@@ -37,6 +37,10 @@ public:
     std::int32_t ViewerTop = 0; // window position saved at Exit, screen pixels
     std::int32_t ViewerLeft = 0;
     TFolderList Directories;
+    // The menu's extras, each a value of its own after the others.
+    bool ShuffleDeck = false; // random order shows every picture once before any again
+    bool PauseOnHover = true; // the slide show holds while the pointer rests on the picture
+    bool ShowCaption = true;  // the pointer on the picture shows its name and date
 
     // Adds the path at its sorted place and returns the index; -1 when already listed.
     int AddDirectory(const std::string& path);
@@ -68,7 +72,8 @@ struct TViewerSetting {
     std::int32_t TViewerOptions::*Number;
 };
 
-// Every switch and number in the order the store holds them: the switches, then the numbers.
+// Every switch and number in the order the store holds them: the switches, then the numbers,
+// then the menu's extra switches (which the options dialog does not show).
 const std::vector<TViewerSetting>& ViewerSettings();
 
 // The settings key below HKEY_CURRENT_USER.

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -201,11 +202,48 @@ std::string TViewerPictures::PreviousPicture() {
 }
 
 std::string TViewerPictures::RandomPicture() {
-    if (Pictures.empty())
+    const std::int32_t drawn = RandomDraw();
+    if (drawn < 0)
         return std::string();
-    std::uniform_int_distribution<std::int32_t> index(
-        0, static_cast<std::int32_t>(Pictures.size()) - 1);
-    CurrentIndex = index(Random_);
+    if (Shuffle)
+        Deck_.Draw(Pictures, Random_);
+    Held_ = -1;
+    CurrentIndex = drawn;
     AppendToHistory(Pictures[static_cast<size_t>(CurrentIndex)]);
     return History[static_cast<size_t>(HistoryPos)];
+}
+
+std::int32_t TViewerPictures::RandomDraw() {
+    if (Pictures.empty())
+        return -1;
+    if (Shuffle)
+        return Deck_.Peek(Pictures, Random_);
+    // A draw made ahead stands while its picture is where it was in a catalogue of that size.
+    if (Held_ >= 0 && HeldCount_ == Pictures.size() &&
+        Pictures[static_cast<size_t>(Held_)] == HeldPath_)
+        return Held_;
+    std::uniform_int_distribution<std::int32_t> index(
+        0, static_cast<std::int32_t>(Pictures.size()) - 1);
+    Held_ = index(Random_);
+    HeldCount_ = Pictures.size();
+    HeldPath_ = Pictures[static_cast<size_t>(Held_)];
+    return Held_;
+}
+
+std::string TViewerPictures::UpcomingRandom() {
+    const std::int32_t drawn = RandomDraw();
+    return drawn < 0 ? std::string() : Pictures[static_cast<size_t>(drawn)];
+}
+
+std::string TViewerPictures::UpcomingNext() const {
+    if (Pictures.empty())
+        return std::string();
+    const auto newest = static_cast<std::int32_t>(History.size()) - 1;
+    const std::int32_t pos = std::min(HistoryPos, newest);
+    if (pos != newest)
+        return History[static_cast<size_t>(pos + 1)];
+    std::int32_t index = CurrentIndex + 1;
+    if (index > static_cast<std::int32_t>(Pictures.size()) - 1)
+        index = 0;
+    return Pictures[static_cast<size_t>(index)];
 }

@@ -3,6 +3,7 @@
 // which pictures are chosen and revisited.
 
 #include "FolderList.h"
+#include "ShuffleDeck.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,8 @@ public:
     std::int32_t CurrentIndex = 0;
     std::int32_t HistoryPos = 0;
     const std::int32_t HistoryLimit = 1000;
+    // RandomPicture draws from a shuffled deck: every picture once before any again.
+    bool Shuffle = false;
 
     // Adds the folder (and with recurse every subfolder below it) to folders, then rebuilds.
     // Throws EInOutError when a folder of a recursive add cannot be entered, as AddSubfolders.
@@ -52,6 +55,14 @@ public:
     std::string PreviousPicture();
     std::string RandomPicture();
 
+    // The path NextPicture would hand out now, without handing it out; empty when it would give
+    // none.
+    std::string UpcomingNext() const;
+    // The path RandomPicture will hand out next: the draw is made ahead, from the same generator
+    // (or deck), and kept until RandomPicture hands it out or the catalogue changes, so peeking
+    // never changes the sequence of draws.
+    std::string UpcomingRandom();
+
 private:
     // The pictures of each folder a recursive add listed, by the folder's path as listed, their
     // names each ended by a zero byte: the rebuild that follows takes them instead of reading
@@ -65,6 +76,13 @@ private:
     // more than HistoryLimit entries, and puts HistoryPos on it.
     void AppendToHistory(const std::string& path);
 
+    // The index RandomPicture hands out next, drawn ahead when asked; -1 when none is.
+    std::int32_t RandomDraw();
+
     const TFileSystem& Fs_; // must outlive the catalogue
     std::mt19937 Random_;
+    TShuffleDeck Deck_;
+    std::int32_t Held_ = -1; // a draw made ahead without the deck, for the catalogue below
+    std::size_t HeldCount_ = 0;
+    std::string HeldPath_;
 };

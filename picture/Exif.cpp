@@ -47,6 +47,13 @@ public:
         return true;
     }
 
+    // The bytes [offset, offset + count) when they lie inside the structure.
+    const unsigned char* Bytes(std::size_t offset, std::size_t count) const {
+        if (offset > Size_ || Size_ - offset < count)
+            return nullptr;
+        return Data_ + offset;
+    }
+
 private:
     const unsigned char* Data_;
     std::size_t Size_;
@@ -54,11 +61,85 @@ private:
 };
 
 constexpr std::uint32_t OrientationTag = 0x0112;
+constexpr std::uint32_t ExifIfdTag = 0x8769;
+constexpr std::uint32_t DateTimeOriginalTag = 0x9003;
+constexpr std::uint32_t TypeAscii = 2;
 constexpr std::uint32_t TypeShort = 3;
 constexpr std::uint32_t TypeLong = 4;
 constexpr std::size_t EntryBytes = 12;
 
+// An entry of an image file directory: its type, count, and where its value lies (in the entry
+// itself when it fits in four bytes, else at the offset the entry holds).
+struct TIfdEntry {
+    std::uint32_t Type = 0;
+    std::uint32_t Count = 0;
+    std::size_t ValueAt = 0;
+};
+
+bool FindEntry(const TTiffReader& tiff, std::uint32_t ifd, std::uint32_t tag, TIfdEntry& found) {
+    std::uint32_t count = 0;
+    if (!tiff.U16(ifd, count))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t entry = std::size_t{ifd} + 2 + i * EntryBytes;
+        std::uint32_t t = 0, offset = 0;
+        if (!tiff.U16(entry, t) || !tiff.U16(entry + 2, found.Type) ||
+            !tiff.U32(entry + 4, found.Count))
+            return false;
+        if (t != tag)
+            continue;
+        const std::size_t unit = found.Type == TypeShort ? 2 : found.Type == TypeLong ? 4 : 1;
+        if (std::size_t{found.Count} * unit <= 4) {
+            found.ValueAt = entry + 8;
+        } else {
+            if (!tiff.U32(entry + 8, offset))
+                return false;
+            found.ValueAt = offset;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Digits(const char* text, int count) {
+    for (int i = 0; i < count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// "YYYY:MM:DD HH:MM:SS" with a month and day that are not zero.
+bool WellFormedDate(const char* t) {
+    if (!Digits(t, 4) || t[4] != ':' || !Digits(t + 5, 2) || t[7] != ':' || !Digits(t + 8, 2) ||
+        t[10] != ' ' || !Digits(t + 11, 2) || t[13] != ':' || !Digits(t + 14, 2) || t[16] != ':' ||
+        !Digits(t + 17, 2))
+        return false;
+    return std::strncmp(t + 5, "00", 2) != 0 && std::strncmp(t + 8, "00", 2) != 0;
+}
+
 } // namespace
+
+std::string ExifDateTimeOriginal(const unsigned char* data, std::size_t size) {
+    static const unsigned char Signature[6] = {'E', 'x', 'i', 'f', 0, 0};
+    constexpr std::size_t DateLength = 19;
+    if (data == nullptr || size < sizeof Signature ||
+        std::memcmp(data, Signature, sizeof Signature) != 0)
+        return {};
+    TTiffReader tiff(data + sizeof Signature, size - sizeof Signature);
+    std::uint32_t ifd0 = 0, exifIfd = 0;
+    TIfdEntry pointer, date;
+    if (!tiff.ReadByteOrder() || !tiff.U32(4, ifd0) || !FindEntry(tiff, ifd0, ExifIfdTag, pointer))
+        return {};
+    if (pointer.Count != 1 || !tiff.U32(pointer.ValueAt, exifIfd) ||
+        !FindEntry(tiff, exifIfd, DateTimeOriginalTag, date))
+        return {};
+    if (date.Type != TypeAscii || date.Count < DateLength)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(tiff.Bytes(date.ValueAt, DateLength));
+    if (text == nullptr || !WellFormedDate(text))
+        return {};
+    return std::string(text, DateLength);
+}
 
 int ExifOrientation(const unsigned char* data, std::size_t size) {
     static const unsigned char Signature[6] = {'E', 'x', 'i', 'f', 0, 0};

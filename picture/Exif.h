@@ -1,7 +1,9 @@
 #pragma once
-// The orientation a camera records in a JPEG's EXIF block, and how to stand the picture upright.
+// The orientation a camera records in a JPEG's EXIF block, and how to stand the picture upright;
+// the moment the photo was taken.
 
 #include <cstddef>
+#include <string>
 
 // The EXIF orientation (1..8) in the payload of an APP1 segment ("Exif\0\0" then a TIFF
 // structure). Anything missing, malformed or out of range gives 1, the picture as stored;
@@ -12,3 +14,8 @@ int ExifOrientation(const unsigned char* data, std::size_t size);
 inline bool OrientationSwapsSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }
+
+// The EXIF DateTimeOriginal (when the photo was taken) in the payload of an APP1 segment, as
+// "YYYY:MM:DD HH:MM:SS" in the camera's local time. Empty when it is missing, malformed or
+// blank (cameras write zeros or spaces for an unknown date); never reads outside the bytes.
+std::string ExifDateTimeOriginal(const unsigned char* data, std::size_t size);

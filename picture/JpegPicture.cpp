@@ -96,6 +96,7 @@ TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes) : Bytes_(std::move(
         if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
             std::memcmp(m->data, "Exif\0", 6) == 0) {
             Orientation_ = ExifOrientation(m->data, m->data_length);
+            TakenAt_ = ExifDateTimeOriginal(m->data, m->data_length);
             break;
         }
     }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <string>
 #include <vector>
 
 class TJpegPicture {
@@ -20,6 +21,8 @@ public:
     int Height() const;
     // The EXIF orientation, 1..8 (1 when the file has none).
     int Orientation() const { return Orientation_; }
+    // The EXIF DateTimeOriginal as "YYYY:MM:DD HH:MM:SS"; empty when the file has none.
+    const std::string& TakenAt() const { return TakenAt_; }
 
     // libjpeg's scale numerator (over 8) for a decode at size (upright device pixels): the
     // smallest whose output covers size, or 8 when even the full picture is smaller.
@@ -44,6 +47,7 @@ private:
     int StoredWidth_ = 0; // as stored in the file, before the orientation is applied
     int StoredHeight_ = 0;
     int Orientation_ = 1;
+    std::string TakenAt_;
 
     QImage Decoded_;           // as stored, shrunk as it was decoded to the size then asked for
     bool DecodedFull_ = false; // Decoded_ holds every pixel of the file: nothing larger exists

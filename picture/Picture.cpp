@@ -4,6 +4,9 @@
 #include "FileSystem.h"
 #include "JpegPicture.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +24,15 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
+QDateTime TakenAt(const TJpegPicture& jpeg, const std::string& path) {
+    const QDateTime taken = QDateTime::fromString(QString::fromStdString(jpeg.TakenAt()),
+                                                  QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (taken.isValid())
+        return taken;
+    // Only asked when the file says nothing itself, right after reading it.
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).lastModified();
+}
+
 } // namespace
 
 TPicture::TPicture() = default;
@@ -31,6 +43,7 @@ void TPicture::LoadFromFile(const std::string& path) {
     if (ext != "jpg" && ext != "jpeg")
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
     auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
+    Taken_ = TakenAt(*jpeg, path);
     Jpeg_ = std::move(jpeg);
     Bitmap_ = QImage();
     Scaled_ = QImage();
@@ -39,6 +52,7 @@ void TPicture::LoadFromFile(const std::string& path) {
 void TPicture::Assign(const QImage& bitmap) {
     Bitmap_ = bitmap;
     Jpeg_.reset();
+    Taken_ = QDateTime();
     Scaled_ = QImage();
 }
 

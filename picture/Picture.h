@@ -3,6 +3,7 @@
 // its header only; the pixels are decoded when the picture is first drawn, at the smallest
 // scale that covers the drawn size, and kept for repaints.
 
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 
@@ -27,6 +28,9 @@ public:
     int Width() const;
     int Height() const;
     bool Empty() const { return Width() == 0 || Height() == 0; }
+    // When the photo was taken: its EXIF DateTimeOriginal (local time), else the file's last
+    // modification, both read with the file; invalid for a bitmap.
+    QDateTime Taken() const { return Taken_; }
 
     // The picture stretched to size (device pixels), decoded at the smallest scale that covers
     // it. A data error found while decoding throws EJpegError once for this picture; later
@@ -37,4 +41,5 @@ private:
     QImage Bitmap_;
     QImage Scaled_; // Bitmap_ at the last size drawn
     std::unique_ptr<TJpegPicture> Jpeg_;
+    QDateTime Taken_;
 };

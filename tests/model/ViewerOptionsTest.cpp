@@ -123,7 +123,7 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     EXPECT_NE(ReadFile(SettingsPath).find("\"ViewerLeft\"=dword:fffffb00\n"), std::string::npos);
 }
 
-TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0AndTheFifteenValues) {
+TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0TheFifteenValuesThenTheExtras) {
     TViewerOptions(std::make_shared<TRegFileStore>(SettingsPath)).SaveToRegistry();
     EXPECT_EQ(SavedValues(),
               (std::vector<std::string>{
@@ -134,7 +134,33 @@ TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0AndTheFifteenValues) {
                   "\"RecurseDirectories\"=dword:00000001", "\"StickAt\"=dword:00000014",
                   "\"TimerDelay\"=dword:00002710", "\"TransparencyValue\"=dword:0000009a",
                   "\"ViewerHeight\"=dword:000000ff", "\"ViewerWidth\"=dword:00000154",
-                  "\"ViewerTop\"=dword:00000000", "\"ViewerLeft\"=dword:00000000"}));
+                  "\"ViewerTop\"=dword:00000000", "\"ViewerLeft\"=dword:00000000",
+                  "\"ShuffleDeck\"=dword:00000000", "\"PauseOnHover\"=dword:00000001",
+                  "\"ShowCaption\"=dword:00000001"}));
+}
+
+TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
+    Settings("\"RandomImages\"=dword:00000000\n\"TimerDelay\"=dword:00000bb8\n");
+    auto options = Load();
+    EXPECT_FALSE(options->RandomImages);
+    EXPECT_EQ(options->TimerDelay, 3000);
+    EXPECT_FALSE(options->ShuffleDeck);
+    EXPECT_TRUE(options->PauseOnHover);
+    EXPECT_TRUE(options->ShowCaption);
+}
+
+TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
+    {
+        TViewerOptions options(std::make_shared<TRegFileStore>(SettingsPath));
+        options.ShuffleDeck = true;
+        options.PauseOnHover = false;
+        options.ShowCaption = false;
+        options.SaveToRegistry();
+    }
+    auto options = Load();
+    EXPECT_TRUE(options->ShuffleDeck);
+    EXPECT_FALSE(options->PauseOnHover);
+    EXPECT_FALSE(options->ShowCaption);
 }
 
 TEST_F(TViewerOptionsTest, FolderWalkEndsAtTheFirstMissingNumber) {
@@ -186,7 +212,7 @@ TEST_F(TViewerOptionsTest, FoldersAreSavedSortedAndRenumbered) {
              "\"\n\"Directory4\"=\"\"\n\"Directory9\"=\"" + c + "\"\n\"Other\"=dword:1\n");
     Load()->SaveToRegistry();
     const auto values = SavedValues();
-    ASSERT_EQ(values.size(), 19u);
+    ASSERT_EQ(values.size(), 19u + 3u); // Directory0..3, fifteen values, three extras
     EXPECT_EQ(values[1], "\"Directory1\"=\"" + a + "\"");
     EXPECT_EQ(values[2], "\"Directory2\"=\"" + b + "\"");
     EXPECT_EQ(values[3], "\"Directory3\"=\"" + c + "\"");

@@ -99,8 +99,10 @@ TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& o) {
     info.restart_in_rows = o.RestartRows;
     info.arith_code = o.Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    if (o.Orientation != 0) {
-        const TBytes exif = ExifBlock(o.Orientation);
+    if (o.Orientation != 0 || !o.TakenAt.empty()) {
+        const TBytes exif =
+            o.TakenAt.empty() ? ExifBlock(o.Orientation)
+                              : ExifDateBlock(o.TakenAt, false, o.Orientation ? o.Orientation : 1);
         jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
     }
     std::vector<unsigned char> row(static_cast<std::size_t>(rgb.width()) * 4);
@@ -129,6 +131,36 @@ TBytes ExifBlock(int orientation, bool bigEndian) {
     Put16(out, static_cast<unsigned>(orientation), bigEndian);
     Put16(out, 0, bigEndian); // padding of the value field
     Put32(out, 0, bigEndian); // no next IFD
+    return out;
+}
+
+TBytes ExifDateBlock(const std::string& date, bool bigEndian, int orientation) {
+    // Offsets from the TIFF header: IFD0 at 8 (2 entries, 30 bytes), the EXIF IFD at 38 (one
+    // entry, 18 bytes), the date's text at 56.
+    TBytes out = {'E', 'x', 'i', 'f', 0, 0};
+    out.insert(out.end(), bigEndian ? std::initializer_list<unsigned char>{'M', 'M'}
+                                    : std::initializer_list<unsigned char>{'I', 'I'});
+    Put16(out, 42, bigEndian);
+    Put32(out, 8, bigEndian);
+    Put16(out, 2, bigEndian);
+    Put16(out, 0x0112, bigEndian); // Orientation, SHORT
+    Put16(out, 3, bigEndian);
+    Put32(out, 1, bigEndian);
+    Put16(out, static_cast<unsigned>(orientation), bigEndian);
+    Put16(out, 0, bigEndian);
+    Put16(out, 0x8769, bigEndian); // the EXIF IFD's offset, LONG
+    Put16(out, 4, bigEndian);
+    Put32(out, 1, bigEndian);
+    Put32(out, 38, bigEndian);
+    Put32(out, 0, bigEndian);
+    Put16(out, 1, bigEndian);
+    Put16(out, 0x9003, bigEndian); // DateTimeOriginal, ASCII
+    Put16(out, 2, bigEndian);
+    Put32(out, static_cast<unsigned>(date.size() + 1), bigEndian);
+    Put32(out, 56, bigEndian);
+    Put32(out, 0, bigEndian);
+    out.insert(out.end(), date.begin(), date.end());
+    out.push_back(0);
     return out;
 }
 

@@ -30,6 +30,7 @@ struct TJpegOptions {
     bool HalfChroma = true; // colour at half the resolution both ways (4:2:0), or full (4:4:4)
     std::vector<TJpegScan> Scans; // progressive in this order; empty: libjpeg's own order
     int RestartRows = 0;          // a restart marker every that many MCU rows; 0 writes none
+    std::string TakenAt;          // EXIF DateTimeOriginal to record ("YYYY:MM:DD HH:MM:SS"), if any
 
     TJpegOptions& WithColour(TJpegColour c) {
         Colour = c;
@@ -60,6 +61,10 @@ struct TJpegOptions {
         Scans = std::move(s);
         return *this;
     }
+    TJpegOptions& WithTakenAt(std::string date) {
+        TakenAt = std::move(date);
+        return *this;
+    }
     TJpegOptions& WithRestartRows(int rows) {
         RestartRows = rows;
         return *this;
@@ -70,6 +75,9 @@ TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& options = {});
 
 // The payload of an APP1 segment holding only an orientation tag.
 TBytes ExifBlock(int orientation, bool bigEndian = false);
+// The payload of an APP1 segment holding an orientation in IFD0 and the text given as
+// DateTimeOriginal (ASCII, with its ending zero) in the EXIF IFD that IFD0 points to.
+TBytes ExifDateBlock(const std::string& date, bool bigEndian = false, int orientation = 1);
 
 // A marker segment of a JPEG file: where its 0xFF sits and its whole length with the marker.
 struct TSegment {
