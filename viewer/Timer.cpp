@@ -34,8 +34,15 @@ void TTimer::SetEnabled(bool enabled) {
     Restart();
 }
 
+void TTimer::SetHeld(bool held) {
+    if (held == Held_)
+        return;
+    Held_ = held;
+    Restart();
+}
+
 void TTimer::Restart() {
-    if (Enabled_ && Interval_ > 0) {
+    if (Enabled_ && Interval_ > 0 && !Held_) {
         Due_ = Clock_() + Interval_;
         Timer_->start(Interval_);
     } else {

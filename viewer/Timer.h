@@ -23,6 +23,10 @@ public:
     void SetInterval(int milliseconds);
     bool Enabled() const { return Enabled_; }
     void SetEnabled(bool enabled);
+    // A held timer does not tick, whatever Enabled and Interval say; letting go restarts the
+    // countdown from the full interval. Changing Enabled or Interval while held keeps it held.
+    bool Held() const { return Held_; }
+    void SetHeld(bool held);
     // True while ticks are coming.
     bool Running() const { return Timer_->isActive(); }
 
@@ -38,4 +42,5 @@ private:
     std::int64_t Due_ = 0;
     int Interval_ = 1000;
     bool Enabled_ = false;
+    bool Held_ = false;
 };

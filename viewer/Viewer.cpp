@@ -125,6 +125,7 @@ void TViewer::ApplyOptions() {
     Timer1->SetInterval(ViewerOptions->TimerDelay);
     SetTop(ViewerOptions->ViewerTop);
     SetLeft(ViewerOptions->ViewerLeft);
+    ApplyExtras();
 }
 
 void TViewer::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@
 
 class QAction;
 class QMenu;
+class QPainter;
 class QTimer;
 class TAutostart;
 class TFileSystem;
@@ -50,6 +51,12 @@ public:
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
     QAction* aStartAtLogin = nullptr;
+    QAction* aOpenPicture = nullptr;  // the photo on screen in the system's picture viewer
+    QAction* aShowInFolder = nullptr; // the photo on screen selected in the file manager
+    QAction* aPause = nullptr;        // holds the slide show while checked
+    QAction* aPauseOnHover = nullptr; // the setting PauseOnHover
+    QAction* aShuffle = nullptr;      // the setting ShuffleDeck
+    QAction* aShowCaption = nullptr;  // the setting ShowCaption
 
     // What the viewer asks of the dialogs, which it does not know; the program's entry point
     // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
@@ -98,6 +105,20 @@ public:
     // Makes or removes the entry that starts the program with the session; throws when that
     // fails, the switch then showing the state that stayed.
     void aStartAtLoginExecute(bool on);
+    // Open and Show in folder do nothing while no photo is on screen (the placeholder).
+    void aOpenPictureExecute();
+    void aShowInFolderExecute();
+    // Holds or lets go of the slide show; letting go starts a full interval. TimerDelay stays.
+    void aPauseExecute(bool on);
+    // The switches set their setting and save the settings.
+    void aPauseOnHoverExecute(bool on);
+    void aShuffleExecute(bool on);
+    void aShowCaptionExecute(bool on);
+
+    // The file of the photo on screen; empty while the placeholder is.
+    const std::string& ShownPath() const { return ShownPath_; }
+    // True while the pointer rests on the window.
+    bool Hovered() const { return Hovered_; }
 
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
@@ -114,12 +135,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs);
     void CreateActions();
     void CreateExtras();
     void ExtrasUpdate();
+    void ApplyExtras();
+    void UpdateHold();
+    void SaveSwitch(bool TViewerOptions::*setting, bool on);
+    void DrawCaption(QPainter& painter);
     void ApplyOptions();
     void FormShow();
     void FormDestroy();
@@ -154,6 +181,9 @@ private:
     bool HasReport_ = false; // Reported_ awaits snapping
     QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
     bool ShapeSet_ = false;
+    std::string ShownPath_; // the file of the photo on screen, empty for the placeholder
+    bool Paused_ = false;   // the pause command holds the slide show
+    bool Hovered_ = false;  // the pointer rests on the window
 };
 
 extern TViewer* Viewer;

@@ -27,6 +27,7 @@ QString FileNameOf(const std::string& path) {
 void TViewer::ShowPicture(const std::string& path) {
     if (Fs_->FileExists(path)) {
         Picture_.LoadFromFile(path);
+        ShownPath_ = path;
         Canvas_.PictureChanged();
         ResetShape();
         update();
@@ -58,6 +59,7 @@ void TViewer::paintEvent(QPaintEvent*) {
         // Thrown through the paint machinery it would leave the window half painted.
         Application->ShowException(e);
     }
+    DrawCaption(painter);
     // What is not drawn, or drawn fully see-through, shows what lies beneath and passes clicks
     // on to it.
     const QRegion drawn = Canvas_.DrawnRegion();

@@ -3,27 +3,93 @@
 
 #include "Application.h"
 #include "Autostart.h"
+#include "ShowInFolder.h"
+#include "Timer.h"
+#include "Trace.h"
+#include "ViewerOptions.h"
+#include "ViewerPictures.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
+#include <QUrl>
+
+namespace {
+
+QAction* Switch(const QString& caption, const QString& tip, QObject* parent) {
+    auto* action = new QAction(caption, parent);
+    action->setCheckable(true);
+    action->setStatusTip(tip);
+    return action;
+}
+
+} // namespace
 
 void TViewer::CreateExtras() {
     Autostart_ = std::make_unique<TAutostart>(
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    aStartAtLogin = new QAction(QStringLiteral("Start at &login"), this);
-    aStartAtLogin->setCheckable(true);
-    aStartAtLogin->setStatusTip(QStringLiteral("Start the program when you log in"));
-    connect(aStartAtLogin, &QAction::triggered, this,
-            [this](bool on) { RunHandler([&] { aStartAtLoginExecute(on); }); });
+    aStartAtLogin = Switch(QStringLiteral("Start at &login"),
+                           QStringLiteral("Start the program when you log in"), this);
+    aOpenPicture = new QAction(QStringLiteral("Open in picture &viewer"), this);
+    aOpenPicture->setStatusTip(QStringLiteral("Open this photo in the system's picture viewer"));
+    aShowInFolder = new QAction(QStringLiteral("Show in &folder"), this);
+    aShowInFolder->setStatusTip(QStringLiteral("Show this photo in its folder"));
+    aPause = Switch(QStringLiteral("&Pause slide show"),
+                    QStringLiteral("Hold the slide show on this photo"), this);
+    aPauseOnHover =
+        Switch(QStringLiteral("Pause under the poin&ter"),
+               QStringLiteral("Hold the slide show while the pointer rests on it"), this);
+    aShuffle = Switch(QStringLiteral("Random order, &no repeats"),
+                      QStringLiteral("Show every photo once before any again"), this);
+    aShowCaption = Switch(QStringLiteral("Show &caption"),
+                          QStringLiteral("Show the name and date under the pointer"), this);
+    const auto run = [this](void (TViewer::*execute)(bool)) {
+        return [this, execute](bool on) { RunHandler([&] { (this->*execute)(on); }); };
+    };
+    connect(aStartAtLogin, &QAction::triggered, this, run(&TViewer::aStartAtLoginExecute));
+    connect(aOpenPicture, &QAction::triggered, this,
+            Reporting(this, &TViewer::aOpenPictureExecute));
+    connect(aShowInFolder, &QAction::triggered, this,
+            Reporting(this, &TViewer::aShowInFolderExecute));
+    connect(aPause, &QAction::triggered, this, run(&TViewer::aPauseExecute));
+    connect(aPauseOnHover, &QAction::triggered, this, run(&TViewer::aPauseOnHoverExecute));
+    connect(aShuffle, &QAction::triggered, this, run(&TViewer::aShuffleExecute));
+    connect(aShowCaption, &QAction::triggered, this, run(&TViewer::aShowCaptionExecute));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aStartAtLogin);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(aOpenPicture);
+    PopupMenu1->addAction(aShowInFolder);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(aPause);
+    PopupMenu1->addAction(aPauseOnHover);
+    PopupMenu1->addAction(aShuffle);
+    PopupMenu1->addAction(aShowCaption);
 }
 
 void TViewer::ExtrasUpdate() {
     // The entry is the truth: one removed by hand shows as off.
     aStartAtLogin->setChecked(Autostart_->Enabled());
+    aOpenPicture->setEnabled(!ShownPath_.empty());
+    aShowInFolder->setEnabled(!ShownPath_.empty());
+    aPause->setChecked(Paused_);
+    if (ViewerOptions) {
+        aPauseOnHover->setChecked(ViewerOptions->PauseOnHover);
+        aShuffle->setChecked(ViewerOptions->ShuffleDeck);
+        aShowCaption->setChecked(ViewerOptions->ShowCaption);
+    }
+}
+
+void TViewer::ApplyExtras() {
+    // The switches show their settings also before the menu first opens.
+    aPauseOnHover->setChecked(ViewerOptions->PauseOnHover);
+    aShuffle->setChecked(ViewerOptions->ShuffleDeck);
+    aShowCaption->setChecked(ViewerOptions->ShowCaption);
+    ViewerPictures->Shuffle = ViewerOptions->ShuffleDeck;
+    UpdateHold();
+    update();
 }
 
 void TViewer::aStartAtLoginExecute(bool on) {
@@ -33,4 +99,70 @@ void TViewer::aStartAtLoginExecute(bool on) {
         aStartAtLogin->setChecked(Autostart_->Enabled());
         throw;
     }
+}
+
+void TViewer::aOpenPictureExecute() {
+    if (ShownPath_.empty())
+        return;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(ShownPath_));
+    Trace("open", path);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TViewer::aShowInFolderExecute() {
+    if (ShownPath_.empty())
+        return;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(ShownPath_));
+    Trace("show-in-folder", path);
+    ShowInFolder(path);
+}
+
+void TViewer::aPauseExecute(bool on) {
+    Paused_ = on;
+    aPause->setChecked(on);
+    UpdateHold();
+}
+
+void TViewer::SaveSwitch(bool TViewerOptions::*setting, bool on) {
+    ViewerOptions.get()->*setting = on;
+    ApplyExtras();
+    ViewerOptions->SaveToRegistry();
+}
+
+void TViewer::aPauseOnHoverExecute(bool on) {
+    SaveSwitch(&TViewerOptions::PauseOnHover, on);
+}
+
+void TViewer::aShuffleExecute(bool on) {
+    SaveSwitch(&TViewerOptions::ShuffleDeck, on);
+}
+
+void TViewer::aShowCaptionExecute(bool on) {
+    SaveSwitch(&TViewerOptions::ShowCaption, on);
+}
+
+void TViewer::UpdateHold() {
+    // The pause command and the pointer hold the show each on their own; it runs again, a full
+    // interval later, once neither does.
+    const bool held = Paused_ || (Hovered_ && ViewerOptions && ViewerOptions->PauseOnHover);
+    if (held == Timer1->Held())
+        return;
+    Timer1->SetHeld(held);
+    Trace("slide-show", held ? QStringLiteral("held") : QStringLiteral("running"));
+}
+
+void TViewer::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    Hovered_ = true;
+    Trace("pointer", QStringLiteral("in"));
+    UpdateHold();
+    update();
+}
+
+void TViewer::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    Hovered_ = false;
+    Trace("pointer", QStringLiteral("out"));
+    UpdateHold();
+    update();
 }

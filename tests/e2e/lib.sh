@@ -747,3 +747,55 @@ colour_rows() {
       }
       END { for (i = 1; i <= nrows; i++) { y = rows[i]; print oy + y, ox + first[y], ox + last[y], count[y] } }'
 }
+
+# ---------------------------------------------------------------- the menu's extras
+
+# e2e_event_count EVENT TEXT: how often the whole trace holds exactly that line.
+e2e_event_count() { grep -cxF -- "$1 $2" "$TRACE" || true; }
+e2e_event_count_above() { [ "$(e2e_event_count "$1" "$2")" -gt "$3" ]; }
+
+# hover_window WID: rests the pointer on the window's middle and waits until the program
+# reports that the pointer came onto it.
+hover_window() {
+  local x y before
+  before=$(e2e_event_count pointer in)
+  read -r x y <<<"$(window_center "$1")" || fail "window $1 has no geometry"
+  move_pointer "$x" "$y"
+  wait_for 10 e2e_event_count_above pointer in "$before" ||
+    fail "the program did not see the pointer come onto window $1"
+}
+
+# leave_window WID: moves the pointer 150 pixels right of the window (or left of it, where the
+# screen ends) and, when the program last saw the pointer come onto it, waits until it reports
+# that the pointer left.
+leave_window() {
+  local x y w h before to was_in=
+  before=$(e2e_event_count pointer out)
+  [ "$(grep '^pointer ' "$TRACE" | tail -n 1)" = "pointer in" ] && was_in=1
+  read -r x y w h <<<"$(window_geometry "$1")" || fail "window $1 has no geometry"
+  to=$((x + w + 150))
+  [ "$to" -lt "$(xdotool getdisplaygeometry | cut -d' ' -f1)" ] || to=$((x > 150 ? x - 150 : 0))
+  move_pointer "$to" "$((y + h / 2))"
+  [ -z "$was_in" ] || wait_for 10 e2e_event_count_above pointer out "$before" ||
+    fail "the program did not see the pointer leave window $1"
+}
+
+# url_path URL: the local path of a file:// URL, its %-escapes decoded.
+url_path() {
+  python3 -c 'import sys, urllib.parse
+u = sys.argv[1]
+if not u.startswith("file://"):
+    sys.exit("not a file URL: " + u)
+sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(u[7:]))' "$1"
+}
+
+# area_difference X Y W H REFERENCE: how many pixels of that screen area differ from the
+# picture REFERENCE (taken of the same area, e.g. with area_shot).
+area_difference() {
+  local shot=$E2E_TMP/area-now.png
+  area_shot "$1" "$2" "$3" "$4" "$shot"
+  /usr/bin/compare -metric AE "$shot" "$5" null: 2>&1 >/dev/null | sed 's/ .*//' || true
+}
+
+# area_shot X Y W H FILE: that area of the composited screen as a picture file.
+area_shot() { /usr/bin/import -silent -window root -crop "${3}x${4}+$1+$2" +repage "$5"; }
