@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -46,27 +45,52 @@ void TShuffleDeck::Follow(const std::vector<std::string>& pictures, std::mt19937
     std::vector<std::size_t> hashes = HashesOf(pictures);
     if (hashes == Hashes_)
         return;
-    // Where each unshown picture stood in the deck, so the survivors keep their order.
-    std::unordered_map<std::size_t, std::size_t> unshownAt;
-    for (std::size_t at = 0; at < Unshown_.size(); ++at)
-        unshownAt[Hashes_[static_cast<std::size_t>(Unshown_[at])]] = at;
-    const std::unordered_set<std::size_t> known(Hashes_.begin(), Hashes_.end());
-    std::vector<std::pair<std::size_t, std::int32_t>> survivors;
-    std::vector<std::int32_t> added;
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-        const auto index = static_cast<std::int32_t>(i);
-        const auto at = unshownAt.find(hashes[i]);
-        if (at != unshownAt.end())
-            survivors.emplace_back(at->second, index);
-        else if (known.count(hashes[i]) == 0)
-            added.push_back(index);
+    // Each picture's index in the catalogue as last followed, -1 for a new one. A change
+    // usually leaves long runs at both ends in place: only what lies between them is looked up.
+    const std::size_t oldCount = Hashes_.size(), newCount = hashes.size();
+    std::size_t head = 0, tail = 0;
+    while (head < oldCount && head < newCount && Hashes_[head] == hashes[head])
+        ++head;
+    while (tail < oldCount - head && tail < newCount - head &&
+           Hashes_[oldCount - 1 - tail] == hashes[newCount - 1 - tail])
+        ++tail;
+    std::unordered_map<std::size_t, std::int32_t> oldIndex;
+    oldIndex.reserve(oldCount - head - tail);
+    for (std::size_t k = head; k < oldCount - tail; ++k)
+        oldIndex.emplace(Hashes_[k], static_cast<std::int32_t>(k));
+    std::vector<std::int32_t> was(newCount, -1);
+    for (std::size_t i = 0; i < newCount; ++i) {
+        if (i < head) {
+            was[i] = static_cast<std::int32_t>(i);
+        } else if (i >= newCount - tail) {
+            was[i] = static_cast<std::int32_t>(i + oldCount - newCount);
+        } else {
+            const auto found = oldIndex.find(hashes[i]);
+            if (found != oldIndex.end())
+                was[i] = found->second;
+        }
     }
-    std::stable_sort(survivors.begin(), survivors.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The unshown survivors keep their places in the deck; new pictures join at random places.
+    std::vector<std::int32_t> deckPlace(oldCount, -1);
+    for (std::size_t at = 0; at < Unshown_.size(); ++at)
+        deckPlace[static_cast<std::size_t>(Unshown_[at])] = static_cast<std::int32_t>(at);
+    std::vector<std::int32_t> kept(Unshown_.size(), -1), added;
+    for (std::size_t i = 0; i < newCount; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        if (was[i] < 0) {
+            added.push_back(index);
+        } else if (const std::int32_t at = deckPlace[static_cast<std::size_t>(was[i])]; at >= 0) {
+            if (kept[static_cast<std::size_t>(at)] < 0)
+                kept[static_cast<std::size_t>(at)] = index;
+            else
+                added.push_back(index); // a second copy of one path
+        }
+    }
     Hashes_ = std::move(hashes);
     Unshown_.clear();
-    for (const auto& survivor : survivors)
-        Unshown_.push_back(survivor.second);
+    for (const std::int32_t index : kept)
+        if (index >= 0)
+            Unshown_.push_back(index);
     for (const std::int32_t index : added)
         InsertAtRandom(index, random);
 }

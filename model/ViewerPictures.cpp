@@ -202,11 +202,9 @@ std::string TViewerPictures::PreviousPicture() {
 }
 
 std::string TViewerPictures::RandomPicture() {
-    const std::int32_t drawn = RandomDraw();
+    const std::int32_t drawn = Shuffle ? Deck_.Draw(Pictures, Random_) : RandomDraw();
     if (drawn < 0)
         return std::string();
-    if (Shuffle)
-        Deck_.Draw(Pictures, Random_);
     Held_ = -1;
     CurrentIndex = drawn;
     AppendToHistory(Pictures[static_cast<size_t>(CurrentIndex)]);

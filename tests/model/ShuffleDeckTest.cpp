@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -102,6 +103,48 @@ TEST_F(TShuffleDeckTest, PicturesAddedJoinTheUnshownPartAndRemovedOnesLeaveIt) {
     const TPaths next = Draw(static_cast<int>(changed.size()));
     EXPECT_EQ(std::set<std::string>(next.begin(), next.end()),
               std::set<std::string>(changed.begin(), changed.end()));
+}
+
+// However the catalogue changes (at either end, in the middle, in another order), the rest
+// of the round is the unshown pictures that stayed plus the new ones.
+TEST_F(TShuffleDeckTest, TheRestOfTheRoundFollowsEveryKindOfChange) {
+    const struct {
+        const char* Name;
+        std::function<void(TPaths&)> Change;
+    } rows[] = {
+        {"added first", [](TPaths& p) { p.insert(p.begin(), "New"); }},
+        {"added last", [](TPaths& p) { p.push_back("New"); }},
+        {"first and last removed",
+         [](TPaths& p) {
+             p.erase(p.begin());
+             p.pop_back();
+         }},
+        {"middle replaced", [](TPaths& p) { p[6] = "New"; }},
+        {"reversed, one added",
+         [](TPaths& p) {
+             std::reverse(p.begin(), p.end());
+             p.insert(p.begin() + 3, "New");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TViewerPictures pictures{nullptr, 31u};
+        pictures.Shuffle = true;
+        pictures.Pictures = Named(12);
+        std::set<std::string> shown;
+        for (int i = 0; i < 5; ++i)
+            shown.insert(pictures.RandomPicture());
+        row.Change(pictures.Pictures);
+        std::set<std::string> expected;
+        for (const std::string& p : pictures.Pictures)
+            if (shown.count(p) == 0)
+                expected.insert(p);
+        TPaths rest;
+        for (size_t i = 0; i < expected.size(); ++i)
+            rest.push_back(pictures.RandomPicture());
+        EXPECT_EQ(std::set<std::string>(rest.begin(), rest.end()), expected);
+        EXPECT_EQ(rest.size(), expected.size());
+    }
 }
 
 TEST_F(TShuffleDeckTest, ARebuildThatGivesTheSamePicturesLeavesTheRoundAsItWas) {
