@@ -204,6 +204,27 @@ TEST_F(OptionsHandlerTest, TimeBoxStartsAndStopsTheSlideShow) {
     EXPECT_FALSE(Viewer_->Timer1->Running());
 }
 
+// The menu's Pause holds the show through interval changes; letting go starts the new one.
+TEST_F(OptionsHandlerTest, TimeBoxChangesWhilePausedKeepTheShowHeld) {
+    TOptions& options = Loaded();
+    QLineEdit* edit = options.seTime->Edit();
+    Viewer_->aPause->trigger();
+    EXPECT_FALSE(Viewer_->Timer1->Running());
+
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    EXPECT_EQ(Current().TimerDelay, 7000);
+    EXPECT_FALSE(Viewer_->Timer1->Running());
+    edit->clear();
+    EXPECT_FALSE(Viewer_->Timer1->Running());
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    EXPECT_FALSE(Viewer_->Timer1->Running());
+
+    Viewer_->aPause->trigger();
+    EXPECT_TRUE(Viewer_->Timer1->Running());
+    EXPECT_EQ(Viewer_->Timer1->Interval(), 3000);
+}
+
 TEST_F(OptionsHandlerTest, TimeBoxRefusesIntervalsTooLongForTheSettings) {
     TOptions& options = Loaded();
     QLineEdit* edit = options.seTime->Edit();

@@ -53,6 +53,20 @@ TEST_F(ViewerExtrasTest, EveryAccessKeyOfTheMenuIsItsOwn) {
     EXPECT_EQ(keys.count(QLatin1Char('h')), 0u);
 }
 
+TEST_F(ViewerExtrasTest, TheExtrasFollowTheFourCommandsInTheirOrder) {
+    TViewer& viewer = Start();
+    QStringList captions;
+    for (const QAction* action : viewer.PopupMenu1->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions.mid(6),
+              (QStringList{
+                  QStringLiteral("-"), QStringLiteral("Start at &login"), QStringLiteral("-"),
+                  QStringLiteral("Open in picture &viewer"), QStringLiteral("Show in &folder"),
+                  QStringLiteral("-"), QStringLiteral("&Pause slide show"),
+                  QStringLiteral("Pause under the poin&ter"),
+                  QStringLiteral("Random order, &no repeats"), QStringLiteral("Show &caption")}));
+}
+
 TEST_F(ViewerExtrasTest, PauseHoldsTheShowThroughKeyStepsAndIntervalChanges) {
     TViewer& viewer = Start();
     ASSERT_TRUE(Running());
