@@ -1,12 +1,18 @@
 #pragma once
 // A JPEG file held in memory. Its header is read at once; its pixels are decoded when first
 // needed, at the smallest DCT scale whose output covers the size asked for, and kept. At 1/8 a
-// progressive file is read only as far as those pixels depend on it.
+// progressive file is read only as far as those pixels depend on it. The pixels come out in
+// sRGB, turned from the colours of the file's embedded ICC profile. CMYK is taken as inverted,
+// as Adobe writes it, whether or not the file has Adobe's marker.
+
+#include "Colour.h"
 
 #include <QImage>
 #include <QSize>
 
 #include <vector>
+
+class TJpegSession;
 
 class TJpegPicture {
 public:
@@ -34,7 +40,12 @@ public:
     // How many times the pixels were decoded.
     int DecodeCount() const { return DecodeCount_; }
 
+    // The embedded ICC profile's bytes; empty when the file has none or its pieces do not fit.
+    const std::vector<unsigned char>& Profile() const { return Profile_; }
+
 private:
+    void ReadProfile(TJpegSession& jpeg);
+    void ToSrgb(QImage& image) const;
     QSize StoredSize(QSize upright) const;
     bool DecodedCovers(QSize stored) const;
     void Decode(QSize stored);
@@ -44,6 +55,8 @@ private:
     int StoredWidth_ = 0; // as stored in the file, before the orientation is applied
     int StoredHeight_ = 0;
     int Orientation_ = 1;
+    TColourModel Model_ = TColourModel::Rgb;
+    std::vector<unsigned char> Profile_; // ICC, to turn the pixels into sRGB
 
     QImage Decoded_;           // as stored, shrunk as it was decoded to the size then asked for
     bool DecodedFull_ = false; // Decoded_ holds every pixel of the file: nothing larger exists

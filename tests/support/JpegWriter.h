@@ -20,9 +20,9 @@ struct TJpegScan {
 
 struct TJpegOptions {
     TJpegColour Colour = TJpegColour::Rgb;
-    // CMYK and YCCK only: store the inks inverted with Adobe's marker, as Photoshop does, or
-    // plain without the marker.
-    bool AdobeInverted = true;
+    // CMYK and YCCK only: write Adobe's marker, as Photoshop does, or leave it out. The inks are
+    // stored inverted (0 is full ink) either way, as every decoder takes them to be.
+    bool AdobeMarker = true;
     bool Progressive = false;
     bool Arithmetic = false;
     int Quality = 95;
@@ -30,13 +30,14 @@ struct TJpegOptions {
     bool HalfChroma = true; // colour at half the resolution both ways (4:2:0), or full (4:4:4)
     std::vector<TJpegScan> Scans; // progressive in this order; empty: libjpeg's own order
     int RestartRows = 0;          // a restart marker every that many MCU rows; 0 writes none
+    TBytes Profile; // an ICC profile to embed (APP2, split as it needs); none if empty
 
     TJpegOptions& WithColour(TJpegColour c) {
         Colour = c;
         return *this;
     }
     TJpegOptions& Plain() {
-        AdobeInverted = false;
+        AdobeMarker = false;
         return *this;
     }
     TJpegOptions& WithProgressive() {
@@ -58,6 +59,10 @@ struct TJpegOptions {
     TJpegOptions& WithScans(std::vector<TJpegScan> s) {
         Progressive = true;
         Scans = std::move(s);
+        return *this;
+    }
+    TJpegOptions& WithProfile(TBytes icc) {
+        Profile = std::move(icc);
         return *this;
     }
     TJpegOptions& WithRestartRows(int rows) {
