@@ -4,6 +4,7 @@
 #include "Colour.h"
 #include "Errors.h"
 #include "Exif.h"
+#include "JpegCheck.h"
 #include "JpegSession.h"
 #include "ProgressiveScans.h"
 
@@ -18,9 +19,6 @@
 
 namespace {
 
-// libjpeg keeps a progressive picture's coefficients in memory; beyond this it reports an
-// error instead of asking the system for more (about 330 megapixels of 4:2:0 colour).
-constexpr long MaxLibjpegMemory = 1L << 30;
 constexpr QRgb Grey = 0xff808080;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -65,10 +63,11 @@ QImage Upright(const QImage& stored, int orientation) {
 
 } // namespace
 
-TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes) : Bytes_(std::move(bytes)) {
-    if (Bytes_.empty())
+TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes)
+    : Bytes_(std::make_shared<const std::vector<unsigned char>>(std::move(bytes))) {
+    if (Bytes_->empty())
         return;
-    TJpegSession jpeg(Bytes_.data(), Bytes_.size());
+    TJpegSession jpeg(Bytes_->data(), Bytes_->size());
     jpeg.Run([&] {
         jpeg_save_markers(&jpeg.Info, JPEG_APP0 + 1, 0xffff);
         jpeg_save_markers(&jpeg.Info, JPEG_APP0 + 2, 0xffff);
@@ -118,6 +117,20 @@ void TJpegPicture::ToSrgb(QImage& image) const {
         conversion->Apply(image);
     else if (Model_ == TColourModel::Cmyk)
         NaiveCmykToRgb(image);
+}
+
+std::function<int()> TJpegPicture::RestCheck() {
+    if (!RestUnread_ || Failed_)
+        return nullptr;
+    RestUnread_ = false;
+    return [bytes = Bytes_] { return JpegDataError(bytes->data(), bytes->size()); };
+}
+
+bool TJpegPicture::RestChecked(int code) {
+    if (code == 0 || Failed_)
+        return false;
+    Failed_ = true;
+    return true;
 }
 
 int TJpegPicture::Width() const {
@@ -184,11 +197,12 @@ QImage TJpegPicture::Finish(QSize size) const {
 
 void TJpegPicture::Decode(QSize stored) {
     ++DecodeCount_;
+    RestUnread_ = false;
     Decoded_ = QImage();
     Shown_ = QImage();
     DecodedFull_ = false;
     const int scale = ScaleFor(StoredSize(stored));
-    TJpegSession jpeg(Bytes_.data(), Bytes_.size());
+    TJpegSession jpeg(Bytes_->data(), Bytes_->size());
     jpeg.Info.mem->max_memory_to_use = MaxLibjpegMemory;
     std::unique_ptr<TAreaScaler> scaler;
     std::vector<unsigned char> scans;
@@ -201,6 +215,7 @@ void TJpegPicture::Decode(QSize stored) {
             jpeg.Info.scale_denom = 8;
             // At 1/8 a progressive file's pixels settle long before its last scan.
             const bool early = scale == 1 && jpeg.Info.progressive_mode;
+            RestUnread_ = early;
             jpeg.Info.buffered_image = early ? TRUE : FALSE;
             jpeg_calc_output_dimensions(&jpeg.Info);
             // Shrink to the size asked for as the rows come; what must grow is grown later.

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TJpegSession;
@@ -37,6 +39,14 @@ public:
     // was decoded before it (grey where nothing was) and nothing throws again.
     QImage Pixels(QSize size);
 
+    // When the last decode read only the first scans of a progressive file (a small size), a
+    // check of the whole file that may run on any thread and gives libjpeg's code of its first
+    // error, or 0; handed out once, and not after an error was thrown. Empty otherwise.
+    std::function<int()> RestCheck();
+    // The check's result: true when it is an error to report (none was thrown before); from
+    // then on the picture counts as failed, showing what it shows.
+    bool RestChecked(int code);
+
     // How many times the pixels were decoded.
     int DecodeCount() const { return DecodeCount_; }
 
@@ -51,7 +61,7 @@ private:
     void Decode(QSize stored);
     QImage Finish(QSize size) const;
 
-    std::vector<unsigned char> Bytes_;
+    std::shared_ptr<const std::vector<unsigned char>> Bytes_; // shared with a check under way
     int StoredWidth_ = 0; // as stored in the file, before the orientation is applied
     int StoredHeight_ = 0;
     int Orientation_ = 1;
@@ -61,6 +71,7 @@ private:
     QImage Decoded_;           // as stored, shrunk as it was decoded to the size then asked for
     bool DecodedFull_ = false; // Decoded_ holds every pixel of the file: nothing larger exists
     bool Failed_ = false;
-    QImage Shown_; // the last result of Pixels
+    bool RestUnread_ = false; // the last decode left scans unread
+    QImage Shown_;            // the last result of Pixels
     int DecodeCount_ = 0;
 };
