@@ -2,13 +2,16 @@
 // the profile's definition (primaries, curves, the CMYK LUT's formula), not by the colour engine.
 #include "JpegPicture.h"
 #include "JpegWriter.h"
+#include "TestPictures.h"
 #include "TestProfiles.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -231,6 +234,54 @@ TEST_P(JpegCmykTest, ShowsInvertedInksThroughTheProfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inks, JpegCmykTest, testing::ValuesIn(CmykCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --- Against Little CMS's own JPEG tool --------------------------------------------------
+
+struct TReferenceCase {
+    const char* Name;
+    TJpegOptions Options;
+};
+
+const TReferenceCase ReferenceCases[] = {
+    {"AdobeRgb", TJpegOptions().WithProfile(RgbProfile(AdobeRgbPrimaries, 563.0 / 256))},
+    {"DisplayP3", TJpegOptions().WithProfile(RgbProfile(DisplayP3Primaries, 0))},
+    {"RedWrittenInBlue", TJpegOptions().WithProfile(RgbProfile(SwappedPrimaries, 0))},
+    {"CmykProfile", TJpegOptions().WithColour(TJpegColour::Cmyk).WithProfile(CmykProfile())},
+};
+
+class JpegReferenceTest : public testing::TestWithParam<TReferenceCase> {};
+
+// A photograph-like picture shown at full size against jpgicc's conversion of the same file
+// to sRGB (read back by Qt), pixel by pixel.
+TEST_P(JpegReferenceTest, MatchesJpgicc) {
+    if (std::system("command -v jpgicc >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "jpgicc (liblcms2-utils) is not installed";
+    TTempDir dir;
+    TJpegOptions options = GetParam().Options;
+    options.Quality = 100;
+    const TBytes jpeg = EncodeJpeg(DetailedPicture(160, 96), options);
+    WriteFile(dir / "in.jpg", jpeg);
+    const std::string command =
+        "jpgicc -q100 '" + (dir / "in.jpg") + "' '" + (dir / "out.jpg") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const QImage reference(QString::fromStdString(dir / "out.jpg"));
+    ASSERT_FALSE(reference.isNull());
+    TJpegPicture picture(jpeg);
+    const QImage shown = picture.Pixels(reference.size());
+    double sum = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb r = reference.pixel(x, y);
+            sum +=
+                DeltaE({double(qRed(r)), double(qGreen(r)), double(qBlue(r))}, shown.pixel(x, y));
+        }
+    const double mean = sum / (shown.width() * shown.height());
+    RecordProperty("MeanDeltaE", std::to_string(mean));
+    EXPECT_LE(mean, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegReferenceTest, testing::ValuesIn(ReferenceCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
