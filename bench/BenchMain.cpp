@@ -2,6 +2,7 @@
 // floor and the naive Qt path) on generated photographs, and prints them side by side.
 //   glimmora_bench [--pictures DIR] [--repetitions N] [--no-memory] [Google Benchmark flags]
 
+#include "ColourStep.h"
 #include "DecodePaths.h"
 #include "PeakMemory.h"
 #include "Picture.h"
@@ -210,6 +211,19 @@ void PrintFresh(const std::vector<TBenchPicture>& pictures,
         }
 }
 
+void PrintColourStep(TGoals& goals) {
+    const std::vector<TColourStepCost> costs = MeasureColourStep();
+    if (costs.empty()) {
+        std::printf("\nNo colour engine built in: no colour step.\n");
+        return;
+    }
+    std::printf("\nColour step: 340 x 255 pixels into sRGB through the picture's profile (best of "
+                "50),\nand making the conversion once per profile.\n");
+    for (const TColourStepCost& c : costs)
+        std::printf("%-12s %6.2f ms  (made in %5.1f ms) | %s\n", c.Case.c_str(), c.Ms, c.Make,
+                    goals.Check(c.Ms < 2, "under 2 ms", "colour step " + c.Case).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -279,6 +293,7 @@ int main(int argc, char** argv) {
                     huge.Label.c_str(), Megabytes(program.PeakBytes).c_str(), program.CpuMs,
                     Megabytes(floor.PeakBytes).c_str());
     }
+    PrintColourStep(goals);
     goals.Print();
     return 0;
 }

@@ -1,14 +1,17 @@
 #include "JpegPicture.h"
 
 #include "AreaScaler.h"
+#include "Colour.h"
 #include "Errors.h"
 #include "Exif.h"
+#include "JpegCheck.h"
 #include "JpegSession.h"
 #include "ProgressiveScans.h"
 
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -16,9 +19,6 @@
 
 namespace {
 
-// libjpeg keeps a progressive picture's coefficients in memory; beyond this it reports an
-// error instead of asking the system for more (about 330 megapixels of 4:2:0 colour).
-constexpr long MaxLibjpegMemory = 1L << 30;
 constexpr QRgb Grey = 0xff808080;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -31,21 +31,10 @@ bool IsCmyk(const jpeg_decompress_struct& info) {
     return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 }
 
-// Turns a row of CMYK into Format_RGB32 in place. Adobe's programs write CMYK inverted
-// (0 is full ink), and they are the ones that leave their marker in the file.
-void CmykToRgb(unsigned char* row, int width, bool inverted) {
-    QRgb* out = reinterpret_cast<QRgb*>(row);
-    for (int x = 0; x < width; ++x) {
-        const unsigned char* p = row + 4 * x;
-        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
-    }
+TColourModel ModelOf(const jpeg_decompress_struct& info) {
+    if (IsCmyk(info))
+        return TColourModel::Cmyk;
+    return info.jpeg_color_space == JCS_GRAYSCALE ? TColourModel::Grey : TColourModel::Rgb;
 }
 
 // The pixels as stored in the file turned so they stand upright. Mirroring and turning by
@@ -74,12 +63,14 @@ QImage Upright(const QImage& stored, int orientation) {
 
 } // namespace
 
-TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes) : Bytes_(std::move(bytes)) {
-    if (Bytes_.empty())
+TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes)
+    : Bytes_(std::make_shared<const std::vector<unsigned char>>(std::move(bytes))) {
+    if (Bytes_->empty())
         return;
-    TJpegSession jpeg(Bytes_.data(), Bytes_.size());
+    TJpegSession jpeg(Bytes_->data(), Bytes_->size());
     jpeg.Run([&] {
         jpeg_save_markers(&jpeg.Info, JPEG_APP0 + 1, 0xffff);
+        jpeg_save_markers(&jpeg.Info, JPEG_APP0 + 2, 0xffff);
         jpeg_read_header(&jpeg.Info, TRUE);
     });
     // A header cut short reads as complete once libjpeg mends the end, but nothing follows it.
@@ -91,6 +82,8 @@ TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes) : Bytes_(std::move(
         throw EJpegError(JERR_CONVERSION_NOTIMPL);
     StoredWidth_ = int(jpeg.Info.image_width);
     StoredHeight_ = int(jpeg.Info.image_height);
+    Model_ = ModelOf(jpeg.Info);
+    ReadProfile(jpeg);
     // APP1 also carries XMP; the first EXIF block is the camera's.
     for (jpeg_saved_marker_ptr m = jpeg.Info.marker_list; m != nullptr; m = m->next) {
         if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
@@ -100,6 +93,45 @@ TJpegPicture::TJpegPicture(std::vector<unsigned char> bytes) : Bytes_(std::move(
             break;
         }
     }
+}
+
+void TJpegPicture::ReadProfile(TJpegSession& jpeg) {
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+    // A profile whose pieces do not fit together is no profile: the pixels show as sRGB.
+    try {
+        jpeg.Run([&] {
+            if (!jpeg_read_icc_profile(&jpeg.Info, &profile, &length))
+                length = 0;
+        });
+    } catch (const EJpegError&) {
+        length = 0;
+    }
+    if (profile != nullptr) {
+        Profile_.assign(profile, profile + length);
+        std::free(profile);
+    }
+}
+
+void TJpegPicture::ToSrgb(QImage& image) const {
+    if (const auto conversion = ConversionFrom(Profile_, Model_))
+        conversion->Apply(image);
+    else if (Model_ == TColourModel::Cmyk)
+        NaiveCmykToRgb(image);
+}
+
+std::function<int()> TJpegPicture::RestCheck() {
+    if (!RestUnread_ || Failed_)
+        return nullptr;
+    RestUnread_ = false;
+    return [bytes = Bytes_] { return JpegDataError(bytes->data(), bytes->size()); };
+}
+
+bool TJpegPicture::RestChecked(int code) {
+    if (code == 0 || Failed_)
+        return false;
+    Failed_ = true;
+    return true;
 }
 
 int TJpegPicture::Width() const {
@@ -166,24 +198,25 @@ QImage TJpegPicture::Finish(QSize size) const {
 
 void TJpegPicture::Decode(QSize stored) {
     ++DecodeCount_;
+    RestUnread_ = false;
     Decoded_ = QImage();
     Shown_ = QImage();
     DecodedFull_ = false;
     const int scale = ScaleFor(StoredSize(stored));
-    TJpegSession jpeg(Bytes_.data(), Bytes_.size());
+    TJpegSession jpeg(Bytes_->data(), Bytes_->size());
     jpeg.Info.mem->max_memory_to_use = MaxLibjpegMemory;
     std::unique_ptr<TAreaScaler> scaler;
     std::vector<unsigned char> scans;
     try {
         jpeg.Run([&] {
             jpeg_read_header(&jpeg.Info, TRUE);
-            const bool cmyk = IsCmyk(jpeg.Info);
-            const bool inverted = jpeg.Info.saw_Adobe_marker != 0;
-            jpeg.Info.out_color_space = cmyk ? JCS_CMYK : RgbOut;
+            // CMYK is shrunk as CMYK and turned into colours at the size drawn.
+            jpeg.Info.out_color_space = IsCmyk(jpeg.Info) ? JCS_CMYK : RgbOut;
             jpeg.Info.scale_num = unsigned(scale);
             jpeg.Info.scale_denom = 8;
             // At 1/8 a progressive file's pixels settle long before its last scan.
             const bool early = scale == 1 && jpeg.Info.progressive_mode;
+            RestUnread_ = early;
             jpeg.Info.buffered_image = early ? TRUE : FALSE;
             jpeg_calc_output_dimensions(&jpeg.Info);
             // Shrink to the size asked for as the rows come; what must grow is grown later.
@@ -202,17 +235,17 @@ void TJpegPicture::Decode(QSize stored) {
                 const int read = int(jpeg_read_scanlines(&jpeg.Info, rows, JDIMENSION(n)));
                 if (read == 0)
                     ERREXIT(&jpeg.Info, JERR_INPUT_EOF);
-                if (cmyk)
-                    for (int i = 0; i < read; ++i)
-                        CmykToRgb(rows[i], source.width(), inverted);
                 scaler->Take(read);
             }
         });
     } catch (const EJpegError&) {
-        if (scaler && scaler->Valid())
+        if (scaler && scaler->Valid()) {
             Decoded_ = scaler->Result();
+            ToSrgb(Decoded_);
+        }
         DecodedFull_ = false;
         throw;
     }
     Decoded_ = scaler->Result();
+    ToSrgb(Decoded_);
 }

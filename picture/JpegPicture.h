@@ -1,13 +1,21 @@
 #pragma once
 // A JPEG file held in memory. Its header is read at once; its pixels are decoded when first
 // needed, at the smallest DCT scale whose output covers the size asked for, and kept. At 1/8 a
-// progressive file is read only as far as those pixels depend on it.
+// progressive file is read only as far as those pixels depend on it. The pixels come out in
+// sRGB, turned from the colours of the file's embedded ICC profile. CMYK is taken as inverted,
+// as Adobe writes it, whether or not the file has Adobe's marker.
+
+#include "Colour.h"
 
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TJpegSession;
 
 class TJpegPicture {
 public:
@@ -34,24 +42,40 @@ public:
     // was decoded before it (grey where nothing was) and nothing throws again.
     QImage Pixels(QSize size);
 
+    // When the last decode read only the first scans of a progressive file (a small size), a
+    // check of the whole file that may run on any thread and gives libjpeg's code of its first
+    // error, or 0; handed out once, and not after an error was thrown. Empty otherwise.
+    std::function<int()> RestCheck();
+    // The check's result: true when it is an error to report (none was thrown before); from
+    // then on the picture counts as failed, showing what it shows.
+    bool RestChecked(int code);
+
     // How many times the pixels were decoded.
     int DecodeCount() const { return DecodeCount_; }
 
+    // The embedded ICC profile's bytes; empty when the file has none or its pieces do not fit.
+    const std::vector<unsigned char>& Profile() const { return Profile_; }
+
 private:
+    void ReadProfile(TJpegSession& jpeg);
+    void ToSrgb(QImage& image) const;
     QSize StoredSize(QSize upright) const;
     bool DecodedCovers(QSize stored) const;
     void Decode(QSize stored);
     QImage Finish(QSize size) const;
 
-    std::vector<unsigned char> Bytes_;
+    std::shared_ptr<const std::vector<unsigned char>> Bytes_; // shared with a check under way
     int StoredWidth_ = 0; // as stored in the file, before the orientation is applied
     int StoredHeight_ = 0;
     int Orientation_ = 1;
     std::string TakenAt_;
+    TColourModel Model_ = TColourModel::Rgb;
+    std::vector<unsigned char> Profile_; // ICC, to turn the pixels into sRGB
 
     QImage Decoded_;           // as stored, shrunk as it was decoded to the size then asked for
     bool DecodedFull_ = false; // Decoded_ holds every pixel of the file: nothing larger exists
     bool Failed_ = false;
-    QImage Shown_; // the last result of Pixels
+    bool RestUnread_ = false; // the last decode left scans unread
+    QImage Shown_;            // the last result of Pixels
     int DecodeCount_ = 0;
 };

@@ -11,6 +11,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+// libjpeg keeps a progressive picture's coefficients in memory; beyond this it reports an
+// error instead of asking the system for more (about 330 megapixels of 4:2:0 colour).
+constexpr long MaxLibjpegMemory = 1L << 30;
+
 class TJpegSession {
 public:
     // Bytes must outlive the session. Throws EJpegError when libjpeg cannot start.

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 #include "JpegPicture.h"
+#include "PictureNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ TPicture::~TPicture() = default;
 
 void TPicture::LoadFromFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
-    if (ext != "jpg" && ext != "jpeg")
+    if (!IsJpegExtension(ext))
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
     auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
     Taken_ = TakenAt(*jpeg, path);
@@ -71,4 +72,13 @@ QImage TPicture::Pixels(QSize size) {
     if (Scaled_.size() != size)
         Scaled_ = Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Scaled_;
+}
+
+std::function<int()> TPicture::RestCheck() {
+    return Jpeg_ ? Jpeg_->RestCheck() : nullptr;
+}
+
+void TPicture::RestChecked(int code) {
+    if (Jpeg_ && Jpeg_->RestChecked(code))
+        throw EJpegError(code);
 }

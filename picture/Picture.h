@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,9 @@ public:
     TPicture();
     ~TPicture();
 
-    // Loads a picture file, chosen by its extension ("jpg", "jpeg"). On failure the picture is
-    // unchanged and one of these is thrown: EInvalidGraphic for another extension, EFOpenError
-    // when the file cannot be opened, EJpegError when its header cannot be read.
+    // Loads a picture file, chosen by its extension ("jpg", "jpeg", "jpe", "jfif"). On failure the
+    // picture is unchanged and one of these is thrown: EInvalidGraphic for another extension,
+    // EFOpenError when the file cannot be opened, EJpegError when its header cannot be read.
     void LoadFromFile(const std::string& path);
     // Shows a bitmap (the placeholder).
     void Assign(const QImage& bitmap);
@@ -36,6 +37,13 @@ public:
     // it. A data error found while decoding throws EJpegError once for this picture; later
     // calls give what decoded.
     QImage Pixels(QSize size);
+
+    // After drawing: a check of what the drawing did not read of the file, to run on any thread
+    // (see TJpegPicture::RestCheck); empty when there is nothing to check.
+    std::function<int()> RestCheck();
+    // Takes the result of the loaded picture's check; throws EJpegError when it found an error
+    // not reported before.
+    void RestChecked(int code);
 
 private:
     QImage Bitmap_;

@@ -39,7 +39,8 @@ public:
     // files, 5 no permission, else the system's own code with the system's own text).
     virtual TFolderId EnterFolder(const std::string& path) const = 0;
     // Calls onName, in the file system's order, for each entry of the folder that is not a
-    // folder and whose name ends in ".jpg" in any letter case. Hidden files are included.
+    // folder and whose name IsPictureName (.jpg, .jpeg, .jpe, .jfif in any letter case). Hidden
+    // files are included.
     // A folder that cannot be listed yields nothing.
     virtual void EnumeratePictures(const std::string& folder,
                                    const std::function<void(const std::string&)>& onName) const = 0;

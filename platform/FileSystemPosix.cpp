@@ -3,6 +3,7 @@
 
 #include "Errors.h"
 #include "FileSystem.h"
+#include "PictureNames.h"
 #include "PosixErrors.h"
 
 #include <cerrno>
@@ -34,22 +35,6 @@ struct TDirCloser {
     void operator()(DIR* dir) const noexcept { closedir(dir); }
 };
 using TDirHandle = std::unique_ptr<DIR, TDirCloser>;
-
-bool EndsWithJpg(const char* name) {
-    std::string_view n(name);
-    if (n.size() < 4)
-        return false;
-    const std::string_view ext = n.substr(n.size() - 4);
-    static const char lower[] = ".jpg";
-    for (size_t i = 0; i < 4; ++i) {
-        char c = ext[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
-}
 
 // Whether the entry is a folder, links followed; d_type spares a stat for most entries.
 bool IsFolder(DIR* dir, const dirent& entry) {
@@ -234,7 +219,7 @@ public:
         if (!dir)
             return;
         while (const dirent* entry = readdir(dir.get())) {
-            if (EndsWithJpg(entry->d_name) && !IsFolder(dir.get(), *entry))
+            if (IsPictureName(entry->d_name) && !IsFolder(dir.get(), *entry))
                 onName(entry->d_name);
         }
     }
@@ -259,7 +244,7 @@ public:
         if (!dir)
             return;
         while (const dirent* entry = readdir(dir.get())) {
-            const bool picture = EndsWithJpg(entry->d_name);
+            const bool picture = IsPictureName(entry->d_name);
             if (!picture && entry->d_name[0] == '.')
                 continue;
             const bool isFolder = IsFolder(dir.get(), *entry);

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "FileSystem.h"
+#include "PictureNames.h"
 #include "WideText.h"
 
 #ifndef NOMINMAX // the C++ library may have defined it already
@@ -30,22 +31,6 @@ using TFileHandle = std::unique_ptr<void, THandleCloser>;
 
 // The volume-label attribute of old FAT directory entries; the SDK no longer names it.
 constexpr DWORD VolumeLabelAttribute = 0x8;
-
-// "*.jpg" also matches a name whose generated short name ends in .JPG (foo.jpgx is FOO~1.JPG),
-// so the long name is checked again.
-bool EndsWithJpg(const std::wstring& name) {
-    static const wchar_t lower[] = L".jpg";
-    if (name.size() < 4)
-        return false;
-    for (size_t i = 0; i < 4; ++i) {
-        wchar_t c = name[name.size() - 4 + i];
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
-}
 
 // Calls onEntry for each entry of the folder matching the pattern, in the file system's order.
 // A folder that cannot be listed yields nothing.
@@ -174,10 +159,14 @@ public:
     void EnumeratePictures(const std::string& folder,
                            const std::function<void(const std::string&)>& onName) const override {
         // Every attribute is accepted: hidden, system and read-only pictures are shown too.
-        Enumerate(folder, L"*.jpg", [&](const WIN32_FIND_DATAW& entry) {
-            const std::wstring name = entry.cFileName;
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && EndsWithJpg(name))
-                onName(Narrow(name));
+        // Every name is read: "*.jpg" would also match a name whose generated short name ends
+        // in .JPG (foo.jpgx is FOO~1.JPG) and miss the other extensions.
+        Enumerate(folder, L"*", [&](const WIN32_FIND_DATAW& entry) {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                return;
+            const std::string name = Narrow(entry.cFileName);
+            if (IsPictureName(name))
+                onName(name);
         });
     }
 

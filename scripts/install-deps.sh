@@ -8,13 +8,13 @@ what=${1:-test}
 build_pkgs=(
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shape0-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev liblcms2-dev
 )
 bench_pkgs=(libbenchmark-dev)
 test_pkgs=(
   clang-format
   lintian desktop-file-utils appstream dpkg-dev file
-  libgtest-dev libgmock-dev libjpeg-turbo-progs
+  libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine wine64 googletest

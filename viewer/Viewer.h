@@ -152,6 +152,7 @@ private:
     void FormDestroy();
     void SetTitle(const QString& title);
     void ResetShape();
+    void CheckRestOfPicture();
 
     void Timer1Timer();
     void FormKeyDown(int key);
@@ -168,6 +169,7 @@ private:
     std::unique_ptr<TAutostart> Autostart_;
     TPicture Picture_;
     TPictureCanvas Canvas_;
+    int PictureSerial_ = 0; // tells a check of the rest of an earlier picture from this one's
     QRect Bounds_;
     bool AlphaBlend_ = true;
     int AlphaBlendValue_ = 154;

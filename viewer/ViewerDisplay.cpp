@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
@@ -28,6 +30,7 @@ void TViewer::ShowPicture(const std::string& path) {
     if (Fs_->FileExists(path)) {
         Picture_.LoadFromFile(path);
         ShownPath_ = path;
+        ++PictureSerial_;
         Canvas_.PictureChanged();
         ResetShape();
         update();
@@ -55,6 +58,7 @@ void TViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::transparent);
     try {
         Canvas_.Draw(painter, Picture_, rect(), devicePixelRatioF());
+        CheckRestOfPicture();
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
         Application->ShowException(e);
@@ -68,6 +72,31 @@ void TViewer::paintEvent(QPaintEvent*) {
         ShapeSet_ = true;
         SetWindowShape(this, &drawn);
     }
+}
+
+void TViewer::CheckRestOfPicture() {
+    // A small drawing of a progressive file reads only its first scans; damage further on is
+    // looked for once the picture is on screen, away from the window's thread.
+    std::function<int()> check = Picture_.RestCheck();
+    if (!check)
+        return;
+    const QPointer<TViewer> viewer(this);
+    const int serial = PictureSerial_;
+    QThreadPool::globalInstance()->start([viewer, serial, check = std::move(check)] {
+        const int code = check();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [viewer, serial, code] {
+                if (!viewer || viewer->PictureSerial_ != serial)
+                    return;
+                try {
+                    viewer->Picture_.RestChecked(code);
+                } catch (const std::exception& e) {
+                    Application->ShowException(e);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TViewer::ResetShape() {

@@ -106,18 +106,20 @@ TEST(TPosixFileSystem, NoPermissionIsCode5) {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
-TEST(TPosixFileSystem, PicturesAreFilesEndingInJpgInAnyCase) {
+TEST(TPosixFileSystem, PicturesAreFilesWithAJpegExtensionInAnyCase) {
     TTempDir dir;
-    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "\xff\xfe.jpg",
-                             "foo.jpgx", "jpg", "x.jpeg", "y.jpg.txt", "z.png"})
+    for (const char* name :
+         {"a.jpg", "B.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "\xff\xfe.jpg", "foo.jpgx", "jpg",
+          "x.jpeg", "y.jpg.txt", "z.png", "v.JPE", "w.jfif", "u.jfifx", "t.jp", "s.heic"})
         dir.MakeFile(name);
     dir.MakeFolder("folder.jpg");
     dir.MakeLink(dir / "a.jpg", "file-link.jpg");
     dir.MakeLink(dir / "folder.jpg", "folder-link.jpg");
     dir.MakeLink(dir / "nowhere", "dangling.jpg");
-    EXPECT_EQ(Pictures(dir.Path()),
-              (std::set<std::string>{"a.jpg", "B.JPG", "c.Jpg", ".hidden.jpg", ".jpg",
-                                     "\xff\xfe.jpg", "file-link.jpg", "dangling.jpg"}));
+    EXPECT_EQ(
+        Pictures(dir.Path()),
+        (std::set<std::string>{"a.jpg", "B.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "\xff\xfe.jpg",
+                               "file-link.jpg", "dangling.jpg", "x.jpeg", "v.JPE", "w.jfif"}));
     EXPECT_TRUE(Pictures(dir / "missing").empty());
 }
 

@@ -51,15 +51,16 @@ const std::string Unicode = "\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe \xe6\x97\xa5\xe6\x
 
 TEST(TWindowsFileSystem, PicturesAreFilesNamedJpgWhateverTheirAttributes) {
     TTempDir dir;
-    for (const char* name :
-         {"a.jpg", "B.JPG", "c.Jpg", "d.jpg", "e.jpg", "foo.jpgx", "g.jpeg", "h.jpg.txt", "jpg"})
+    for (const char* name : {"a.jpg", "B.JPG", "c.Jpg", "d.jpg", "e.jpg", "foo.jpgx", "g.jpeg",
+                             "h.jpg.txt", "jpg", "i.JFIF", "j.jpe", "k.png"})
         dir.MakeFile(name);
     dir.MakeFolder("x.jpg");
     AddAttributes(dir / "c.Jpg", FILE_ATTRIBUTE_HIDDEN);
     AddAttributes(dir / "d.jpg", FILE_ATTRIBUTE_SYSTEM);
     AddAttributes(dir / "e.jpg", FILE_ATTRIBUTE_READONLY);
     // foo.jpgx matches "*.jpg" through its short name FOO~1.JPG; it is still no picture.
-    EXPECT_EQ(Pictures(dir.Path()), (TNames{"B.JPG", "a.jpg", "c.Jpg", "d.jpg", "e.jpg"}));
+    EXPECT_EQ(Pictures(dir.Path()),
+              (TNames{"B.JPG", "a.jpg", "c.Jpg", "d.jpg", "e.jpg", "g.jpeg", "i.JFIF", "j.jpe"}));
     EXPECT_EQ(Pictures(dir / "missing"), TNames{});
 }
 

@@ -324,22 +324,6 @@ TEST(JpegDamage, DecodeErrorIsThrownOnce) {
 
 // --- Progressive files at 1/8 -------------------------------------------------------------
 
-// Detail in every channel at every scale, so that a coefficient left out changes some pixel.
-QImage DetailedPicture(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::uint32_t random = 1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            random = random * 1664525u + 1013904223u;
-            const int grain = int(random >> 28) - 8;
-            const int r = 128 + int(90 * std::sin(x * 0.31 + y * 0.07)) + grain;
-            const int g = 128 + int(90 * std::sin(y * 0.23 - x * 0.05)) + grain;
-            const int b = ((x / 5 + y / 3) % 2 ? 200 : 50) + grain;
-            picture.setPixel(x, y, qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255)));
-        }
-    return picture;
-}
-
 // libjpeg's plain decode at 1/8: every scan read before any row comes out, default settings.
 QImage PlainEighth(const TBytes& jpeg) {
     jpeg_decompress_struct info{};

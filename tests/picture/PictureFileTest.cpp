@@ -52,8 +52,8 @@ protected:
 
 TEST_F(PictureFileTest, ChoosesJpegByExtensionInAnyCase) {
     const TBytes jpeg = EncodeJpeg(QuadrantPicture(64, 32));
-    for (const char* name :
-         {"a.jpg", "b.JPG", "c.jpeg", "d.JpEg", "several.dots.jpg", "caf\xe9 \"odd\"\n.jpg"}) {
+    for (const char* name : {"a.jpg", "b.JPG", "c.jpeg", "d.JpEg", "e.jpe", "f.JFIF",
+                             "several.dots.jpg", "caf\xe9 \"odd\"\n.jpg"}) {
         ShowPlaceholder();
         EXPECT_NO_THROW(Picture_.LoadFromFile(Folder_.MakeFile(name, jpeg))) << name;
         EXPECT_EQ(Picture_.Width(), 64) << name;
@@ -89,6 +89,7 @@ const TExtensionCase ExtensionCases[] = {
     {"picture", "Unknown picture file extension (.)"},
     {"picture.", "Unknown picture file extension (.)"},
     {".jpgx", "Unknown picture file extension (.jpgx)"},
+    {"picture.jfifx", "Unknown picture file extension (.jfifx)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, PictureExtensionTest, testing::ValuesIn(ExtensionCases));

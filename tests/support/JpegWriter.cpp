@@ -45,8 +45,7 @@ void FillRow(const QImage& rgb, int y, const TJpegOptions& o, std::vector<unsign
                           scale ? (scale - g) * 255 / scale : 0,
                           scale ? (scale - b) * 255 / scale : 0, k};
             for (int c = 0; c < 4; ++c)
-                row[4 * x + c] =
-                    static_cast<unsigned char>(o.AdobeInverted ? 255 - ink[c] : ink[c]);
+                row[4 * x + c] = static_cast<unsigned char>(255 - ink[c]);
             break;
         }
         }
@@ -74,7 +73,7 @@ TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& o) {
         jpeg_set_colorspace(&info, JCS_CMYK);
     if (o.Colour == TJpegColour::Ycck)
         jpeg_set_colorspace(&info, JCS_YCCK);
-    if (cmyk && !o.AdobeInverted)
+    if (cmyk && !o.AdobeMarker)
         info.write_Adobe_marker = FALSE;
     jpeg_set_quality(&info, o.Quality, TRUE);
     if (!o.HalfChroma)
@@ -99,6 +98,8 @@ TBytes EncodeJpeg(const QImage& picture, const TJpegOptions& o) {
     info.restart_in_rows = o.RestartRows;
     info.arith_code = o.Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
+    if (!o.Profile.empty())
+        jpeg_write_icc_profile(&info, o.Profile.data(), static_cast<unsigned>(o.Profile.size()));
     if (o.Orientation != 0 || !o.TakenAt.empty()) {
         const TBytes exif =
             o.TakenAt.empty() ? ExifBlock(o.Orientation)

@@ -20,9 +20,9 @@ struct TJpegScan {
 
 struct TJpegOptions {
     TJpegColour Colour = TJpegColour::Rgb;
-    // CMYK and YCCK only: store the inks inverted with Adobe's marker, as Photoshop does, or
-    // plain without the marker.
-    bool AdobeInverted = true;
+    // CMYK and YCCK only: write Adobe's marker, as Photoshop does, or leave it out. The inks are
+    // stored inverted (0 is full ink) either way, as every decoder takes them to be.
+    bool AdobeMarker = true;
     bool Progressive = false;
     bool Arithmetic = false;
     int Quality = 95;
@@ -31,13 +31,14 @@ struct TJpegOptions {
     std::vector<TJpegScan> Scans; // progressive in this order; empty: libjpeg's own order
     int RestartRows = 0;          // a restart marker every that many MCU rows; 0 writes none
     std::string TakenAt;          // EXIF DateTimeOriginal to record ("YYYY:MM:DD HH:MM:SS"), if any
+    TBytes Profile; // an ICC profile to embed (APP2, split as it needs); none if empty
 
     TJpegOptions& WithColour(TJpegColour c) {
         Colour = c;
         return *this;
     }
     TJpegOptions& Plain() {
-        AdobeInverted = false;
+        AdobeMarker = false;
         return *this;
     }
     TJpegOptions& WithProgressive() {
@@ -63,6 +64,10 @@ struct TJpegOptions {
     }
     TJpegOptions& WithTakenAt(std::string date) {
         TakenAt = std::move(date);
+        return *this;
+    }
+    TJpegOptions& WithProfile(TBytes icc) {
+        Profile = std::move(icc);
         return *this;
     }
     TJpegOptions& WithRestartRows(int rows) {

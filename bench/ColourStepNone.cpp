@@ -1,0 +1,6 @@
+// Without a colour engine there is no colour step to time.
+#include "ColourStep.h"
+
+std::vector<TColourStepCost> MeasureColourStep() {
+    return {};
+}
