@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -19,7 +20,10 @@
 #include <string>
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
+class TCatalogueScanner;
+struct TCatalogueScan;
 class QTimer;
 class TAutostart;
 class TFileSystem;
@@ -102,6 +106,22 @@ public:
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
 
+    // The catalogue is read off the window's thread: these start a scan and return at once;
+    // ViewerPictures and the folder list change when it arrives (CatalogueChanged), and an
+    // error it ends with is shown in an error box then. A newer scan supersedes older ones.
+    // Rescans the listed folders.
+    void RescanCatalogue();
+    // Adds the folder (with recurse its subfolders) to the folder list, then rescans.
+    void AddCatalogueFolder(const std::string& folder, bool recurse);
+    // Takes the folders out of the folder list and rescans once.
+    void RemoveCatalogueFolders(const std::vector<std::string>& folders);
+    // True while a scan is under way.
+    bool CatalogueBusy() const;
+
+signals:
+    // A scan arrived whole: ViewerPictures and the folder list are as it left them.
+    void CatalogueChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +154,10 @@ private:
     void Image1MouseDown(QMouseEvent* event);
     void WindowMoved(QPoint at);
     void MoveSettleTimeout();
+    void CreateCatalogue();
+    void CatalogueScanned(const TCatalogueScan& scan);
+    void WatchFolders(const TCatalogueScan& scan);
+    void WatcherChange();
 
     const TFileSystem* Fs_;
     std::function<std::vector<TWorkArea>()> WorkAreas_;
@@ -154,6 +178,13 @@ private:
     bool HasReport_ = false; // Reported_ awaits snapping
     QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
     bool ShapeSet_ = false;
+    TCatalogueScanner* Scanner_ = nullptr;
+    QFileSystemWatcher* Watcher_ = nullptr; // the listed folders, and parents of missing ones
+    QTimer* WatchSettle_ = nullptr;         // a quiet spell after the watcher's last report
+    QTimer* WatchPoll_ = nullptr;           // the periodic rescan where watching cannot see
+    QStringList WatchPaths_;                // what the watcher was last given
+    bool OptionsWhenKnown_ = false;         // shown while the catalogue was read: open the options
+                                            // dialog if it turns out empty
 };
 
 extern TViewer* Viewer;
