@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -67,7 +68,19 @@ TStamp StampOf(const std::string& path) {
     return stamp;
 }
 
-// Takes out of scan.Pictures each picture not in known that is still being written.
+// Whether the file ends as a whole JPEG does, with the end-of-image marker: a copy still under
+// way ends inside the data, where the marker cannot occur, however long its writer pauses.
+bool EndsAsJpeg(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char tail[2] = {};
+    return file.seekg(-2, std::ios::end) && file.read(tail, 2) &&
+           static_cast<unsigned char>(tail[0]) == 0xFF &&
+           static_cast<unsigned char>(tail[1]) == 0xD9;
+}
+
+// Takes out of scan.Pictures each picture not in known that is still being written: one whose
+// size or time changes within half a second, or that does not end as a whole JPEG and was
+// written to less than ten seconds ago (a damaged one joins once left alone that long).
 void LeaveOutUnfinished(const std::vector<std::string>& known, TCatalogueScan& scan) {
     const std::unordered_set<std::string_view> old(known.begin(), known.end());
     std::map<std::string, TStamp> fresh;
@@ -77,11 +90,11 @@ void LeaveOutUnfinished(const std::vector<std::string>& known, TCatalogueScan& s
     if (fresh.empty())
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(1);
+    const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10);
     std::set<std::string> unfinished;
     for (const auto& [path, stamp] : fresh) {
         const TStamp now = StampOf(path);
-        if (!(now == stamp) || now.Time > settled)
+        if (!(now == stamp) || (now.Time > settled && !EndsAsJpeg(path)))
             unfinished.insert(path);
     }
     if (unfinished.empty())

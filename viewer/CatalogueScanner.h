@@ -47,8 +47,8 @@ public:
 
     // Starts reading the catalogue of the folders, as TViewerPictures::Rebuild. With known (the
     // catalogue as it stands), a picture not in it is taken only once it is complete: its size
-    // and time unchanged across half a second and its time over a second old; one still being
-    // written is left out and the scan says Settling.
+    // and time unchanged across half a second, and its end a JPEG's end (or its time ten
+    // seconds old); one still being written is left out and the scan says Settling.
     void Rescan(const TFolderList& folders,
                 std::shared_ptr<const std::vector<std::string>> known = nullptr);
     // Starts adding the folder to a copy of the folders, as TViewerPictures::AddFolder.

@@ -158,6 +158,8 @@ private:
     void CatalogueScanned(const TCatalogueScan& scan);
     void WatchFolders(const TCatalogueScan& scan);
     void WatcherChange();
+    void WatchFeedTimeout();
+    void ShowWatchPoll();
 
     const TFileSystem* Fs_;
     std::function<std::vector<TWorkArea>()> WorkAreas_;
@@ -183,6 +185,10 @@ private:
     QTimer* WatchSettle_ = nullptr;         // a quiet spell after the watcher's last report
     QTimer* WatchPoll_ = nullptr;           // the periodic rescan where watching cannot see
     QStringList WatchPaths_;                // what the watcher was last given
+    QStringList PendingWatch_;              // of those, the ones still to be added
+    QTimer* WatchFeed_ = nullptr;           // adds PendingWatch_ a few at a time
+    int WatchFailed_ = 0;                   // folders the watcher could not take
+    bool WatchUnseen_ = false;              // some folder is on a network file system
     bool OptionsWhenKnown_ = false;         // shown while the catalogue was read: open the options
                                             // dialog if it turns out empty
 };

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -39,6 +40,9 @@ void TViewer::CreateCatalogue() {
             ViewerOptions->Directories,
             std::make_shared<const std::vector<std::string>>(ViewerPictures->Pictures));
     });
+    WatchFeed_ = new QTimer(this);
+    WatchFeed_->setInterval(0);
+    connect(WatchFeed_, &QTimer::timeout, this, &TViewer::WatchFeedTimeout);
     WatchPoll_ = new QTimer(this);
     WatchPoll_->setInterval(WatchPollInterval);
     connect(WatchPoll_, &QTimer::timeout, WatchSettle_, qOverload<>(&QTimer::start));
@@ -109,23 +113,52 @@ void TViewer::WatchFolders(const TCatalogueScan& scan) {
     QStringList paths;
     for (const std::string& folder : scan.Watch)
         paths.append(QFile::decodeName(QByteArray::fromStdString(folder)));
+    WatchUnseen_ = scan.Unwatched;
     if (paths != WatchPaths_) {
         WatchPaths_ = paths;
+        const QSet<QString> wanted(paths.begin(), paths.end());
         const QStringList watched = Watcher_->directories();
-        if (!watched.isEmpty())
-            Watcher_->removePaths(watched);
-        // The scan found these on local disks a moment ago; past the system's limit of
-        // watches the rest are left to the periodic rescan.
-        const QStringList failed = paths.isEmpty() ? QStringList() : Watcher_->addPaths(paths);
-        if (!failed.isEmpty())
-            Trace("unwatched", QString::number(failed.size()));
-        if (scan.Unwatched || !failed.isEmpty())
-            WatchPoll_->start();
-        else
-            WatchPoll_->stop();
-    } else if (scan.Unwatched) {
+        QStringList gone;
+        for (const QString& path : watched)
+            if (!wanted.contains(path))
+                gone.append(path);
+        if (!gone.isEmpty())
+            Watcher_->removePaths(gone);
+        const QSet<QString> kept(watched.begin(), watched.end());
+        PendingWatch_.clear();
+        for (const QString& path : paths)
+            if (!kept.contains(path))
+                PendingWatch_.append(path);
+        WatchFailed_ = 0;
+        WatchFeed_->start();
+    }
+    ShowWatchPoll();
+}
+
+void TViewer::WatchFeedTimeout() {
+    // A few hundred at a time: each costs a system call or two, and ten thousand folders at
+    // once would hold the window up for half a second.
+    constexpr int Chunk = 200;
+    const QStringList chunk = PendingWatch_.mid(0, Chunk);
+    PendingWatch_.erase(PendingWatch_.begin(), PendingWatch_.begin() + chunk.size());
+    // The scan found these on local disks a moment ago; past the system's limit of watches
+    // the rest are left to the periodic rescan.
+    const QStringList failed = chunk.isEmpty() ? QStringList() : Watcher_->addPaths(chunk);
+    WatchFailed_ += static_cast<int>(failed.size());
+    if (PendingWatch_.isEmpty()) {
+        WatchFeed_->stop();
+        if (WatchFailed_ > 0)
+            Trace("unwatched", QString::number(WatchFailed_));
+    }
+    ShowWatchPoll();
+}
+
+void TViewer::ShowWatchPoll() {
+    if (WatchUnseen_ || WatchFailed_ > 0) {
         if (!WatchPoll_->isActive())
             WatchPoll_->start();
+    } else {
+        WatchPoll_->stop();
     }
 }
 
