@@ -1,7 +1,6 @@
 #include "ViewerOptions.h"
 
 #include "Errors.h"
-#include "FileSystem.h"
 #include "Registry.h"
 #include "SettingsStore.h"
 
@@ -44,9 +43,9 @@ const std::vector<TViewerSetting>& ViewerSettings() {
     return Settings;
 }
 
-TViewerOptions::TViewerOptions(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs)
-    : Store_(store ? std::move(store) : std::shared_ptr<TSettingsStore>(MakeNativeSettingsStore())),
-      Fs_(fs ? *fs : TFileSystem::Native()) {}
+TViewerOptions::TViewerOptions(std::shared_ptr<TSettingsStore> store, const TFileSystem*)
+    : Store_(store ? std::move(store)
+                   : std::shared_ptr<TSettingsStore>(MakeNativeSettingsStore())) {}
 
 TViewerOptions::~TViewerOptions() = default;
 
@@ -63,9 +62,11 @@ void TViewerOptions::LoadFromRegistry() {
     if (!registry.OpenKey(OptionsKey, false))
         return;
     try {
+        // Folders are taken as listed, also one that is missing now: a disk plugged in later
+        // or a share mounted late brings it back, and the next save must not lose it.
         for (int n = 1; registry.ValueExists(DirectoryName(n)); ++n) {
             const std::string path = registry.ReadString(DirectoryName(n));
-            if (Fs_.FolderExists(path))
+            if (!path.empty())
                 AddDirectory(path);
         }
         for (const TViewerSetting& s : Settings) {

@@ -15,8 +15,8 @@ class TSettingsStore;
 class TViewerOptions {
 public:
     // Settings with their defaults; the store is where LoadFromRegistry and SaveToRegistry go
-    // (the platform's own when none is given), the file system tells which loaded folders
-    // still exist (the platform's own when none is given; it must outlive the settings).
+    // (the platform's own when none is given). Loading checks no folder, so the file system is
+    // not used; the parameter stays for callers that pass one.
     explicit TViewerOptions(std::shared_ptr<TSettingsStore> store = nullptr,
                             const TFileSystem* fs = nullptr);
     ~TViewerOptions();
@@ -44,7 +44,8 @@ public:
 
     // Adds the path at its sorted place and returns the index; -1 when already listed.
     int AddDirectory(const std::string& path);
-    // Reads the settings key into the fields; a missing key leaves them as they are. Throws
+    // Reads the settings key into the fields; a missing key leaves them as they are, and every
+    // listed folder is kept whether it exists now or not. Throws
     // ERegistryException on a value of the wrong type (fields read before it keep their new
     // values; the store keeps what it holds before the next save replaces it) and on a
     // settings store that cannot be read.
@@ -61,7 +62,6 @@ public:
 
 private:
     std::shared_ptr<TSettingsStore> Store_;
-    const TFileSystem& Fs_;
 };
 
 // One switch or number of the settings: its value's name in the store and its member, exactly

@@ -106,12 +106,18 @@ TViewerPictures::TViewerPictures(const TFileSystem* fs, std::uint32_t seed)
     : Fs_(fs ? *fs : TFileSystem::Native()), Random_(seed) {}
 
 void TViewerPictures::AddFolder(const std::string& folder, bool recurse, TFolderList& folders) {
+    const TListings listings = ListFolder(folder, recurse, folders);
+    Rebuild(folders, &listings);
+}
+
+TViewerPictures::TListings TViewerPictures::ListFolder(const std::string& folder, bool recurse,
+                                                       TFolderList& folders) const {
     if (Fs_.FolderExists(folder))
         AddIgnoringDuplicate(folder, folders);
     TListings listings;
     if (recurse)
         AddSubfolders(folder, folders, &listings);
-    Rebuild(folders, &listings);
+    return listings;
 }
 
 void TViewerPictures::RemoveFolder(const std::string& folder, TFolderList& folders) {
@@ -121,19 +127,19 @@ void TViewerPictures::RemoveFolder(const std::string& folder, TFolderList& folde
     Rebuild(folders);
 }
 
-void TViewerPictures::Rebuild(TFolderList& folders) {
+void TViewerPictures::Rebuild(const TFolderList& folders) {
     Rebuild(folders, nullptr);
 }
 
-void TViewerPictures::Rebuild(TFolderList& folders, const TListings* listings) {
+void TViewerPictures::Rebuild(const TFolderList& folders, const TListings* listings) {
     Pictures.clear();
-    for (int i = 0; i < folders.Count();) {
-        if (Fs_.FolderExists(folders[i])) {
-            ScanFolder(folders[i], listings);
-            ++i;
-        } else {
-            folders.Delete(i);
-        }
+    MissingFolders.clear();
+    // A folder on an unplugged disk or a share not mounted yet stays listed: it comes back.
+    for (const std::string& folder : folders.Items()) {
+        if (Fs_.FolderExists(folder))
+            ScanFolder(folder, listings);
+        else
+            MissingFolders.insert(folder);
     }
 }
 
@@ -162,7 +168,7 @@ void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& fold
 }
 
 void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& folders,
-                                    TListings* listings) {
+                                    TListings* listings) const {
     TSubfolderWalk(Fs_, folders, listings).Walk(folder, true);
 }
 

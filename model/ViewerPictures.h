@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ public:
     explicit TViewerPictures(const TFileSystem* fs = nullptr);
     TViewerPictures(const TFileSystem* fs, std::uint32_t seed);
 
-    std::vector<std::string> Pictures; // full paths, in scan order
-    std::vector<std::string> History;  // paths handed out, oldest first
+    std::vector<std::string> Pictures;    // full paths, in scan order
+    std::vector<std::string> History;     // paths handed out, oldest first
+    std::set<std::string> MissingFolders; // listed folders the last rebuild did not find
     std::int32_t CurrentIndex = 0;
     std::int32_t HistoryPos = 0;
     const std::int32_t HistoryLimit = 1000;
@@ -34,9 +36,10 @@ public:
     void AddFolder(const std::string& folder, bool recurse, TFolderList& folders);
     // Removes the folder from folders (if listed) and rebuilds. Throws as Rebuild does.
     void RemoveFolder(const std::string& folder, TFolderList& folders);
-    // Refills Pictures from folders, dropping folders that no longer exist. Throws EInOutError
-    // at a folder that cannot be entered; Pictures then holds what the folders before it gave.
-    void Rebuild(TFolderList& folders);
+    // Refills Pictures from folders; a folder that does not exist stays listed, gives no
+    // pictures and is put in MissingFolders. Throws EInOutError at a folder that cannot be
+    // entered; Pictures then holds what the folders before it gave.
+    void Rebuild(const TFolderList& folders);
     // Appends the folder's pictures to Pictures, as folder + PathDelim + name (no second
     // separator where the folder ends in one). Throws EInOutError when the folder cannot be
     // entered; one that can be entered but not listed gives none.
@@ -48,6 +51,16 @@ public:
     // when it is below the one given ("File access denied: "/a/b""); folders added before it
     // stay.
     void AddSubfolders(const std::string& folder, TFolderList& folders);
+
+    // The pictures of each folder a recursive add listed, by the folder's path as listed, their
+    // names each ended by a zero byte: the rebuild that follows takes them instead of reading
+    // each folder a second time.
+    using TListings = std::map<std::string, std::string>;
+    // AddFolder without its rebuild: lists the folder if it exists and with recurse walks its
+    // subfolders, returning what the walk read for Rebuild. Throws as AddFolder.
+    TListings ListFolder(const std::string& folder, bool recurse, TFolderList& folders) const;
+    // Rebuild taking each folder's pictures from listings where it holds them (may be null).
+    void Rebuild(const TFolderList& folders, const TListings* listings);
 
     // The next, previous and a random path, each from History; empty when there are no
     // pictures (and PreviousPicture also when nothing has been handed out). Never throw.
@@ -64,12 +77,7 @@ public:
     std::string UpcomingRandom();
 
 private:
-    // The pictures of each folder a recursive add listed, by the folder's path as listed, their
-    // names each ended by a zero byte: the rebuild that follows takes them instead of reading
-    // each folder a second time.
-    using TListings = std::map<std::string, std::string>;
-    void AddSubfolders(const std::string& folder, TFolderList& folders, TListings* listings);
-    void Rebuild(TFolderList& folders, const TListings* listings);
+    void AddSubfolders(const std::string& folder, TFolderList& folders, TListings* listings) const;
     void ScanFolder(const std::string& folder, const TListings* listings);
 
     // Appends the path as the newest entry, dropping the oldest when the history already holds

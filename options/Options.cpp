@@ -60,6 +60,8 @@ TOptions::TOptions(QWidget* parent)
     connect(bOK, &QPushButton::clicked, this, &TOptions::bOKClick);
     connect(cbRecurse, &QCheckBox::toggled, this, &TOptions::cbRecurseClick);
     connect(bRefresh, &QPushButton::clicked, this, Reporting(this, &TOptions::bRefreshClick));
+    if (Viewer)
+        connect(Viewer, &TViewer::CatalogueChanged, this, &TOptions::ViewerCatalogueChange);
 }
 
 TOptions::~TOptions() {

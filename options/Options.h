@@ -70,6 +70,10 @@ protected:
 
 private:
     void SetFolderItems();
+    // Marks the entry of a folder the catalogue did not find, or takes the mark off.
+    void ShowFolderState(QListWidgetItem* item, bool missing);
+    // A scan arrived: the count, the list and its missing marks follow, selections kept.
+    void ViewerCatalogueChange();
     void ShowPictureCount();
     void ShowStickAtHint();
     void ShowError(const QString& caption, const QString& text);

@@ -6,23 +6,14 @@
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QListWidgetItem>
 
 #include <algorithm>
+#include <set>
 
 namespace {
-
-// The wait cursor while the catalogue scans, also when the scan fails.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Each entry keeps its folder's bytes: a name that is not valid in the display encoding is
 // shown approximately but handed back to the catalogue exactly.
@@ -36,11 +27,43 @@ std::string TOptions::FolderOf(const QListWidgetItem* item) {
 
 void TOptions::SetFolderItems() {
     lbFolders->clear();
+    const std::set<std::string>& missing = Viewer->ViewerPictures->MissingFolders;
     for (const std::string& folder : Viewer->ViewerOptions->Directories.Items()) {
-        const QByteArray bytes = QByteArray::fromStdString(folder);
-        auto* item = new QListWidgetItem(QFile::decodeName(bytes), lbFolders);
-        item->setData(FolderRole, bytes);
+        auto* item = new QListWidgetItem(lbFolders);
+        item->setData(FolderRole, QByteArray::fromStdString(folder));
+        ShowFolderState(item, missing.count(folder) > 0);
     }
+}
+
+void TOptions::ShowFolderState(QListWidgetItem* item, bool missing) {
+    // A folder on a disk not plugged in stays listed, greyed, until it comes back.
+    QString text = QFile::decodeName(item->data(FolderRole).toByteArray());
+    if (missing)
+        text += QStringLiteral(" (missing)");
+    if (item->text() == text)
+        return;
+    item->setText(text);
+    if (missing)
+        item->setForeground(lbFolders->palette().brush(QPalette::Disabled, QPalette::Text));
+    else
+        item->setData(Qt::ForegroundRole, QVariant());
+}
+
+void TOptions::ViewerCatalogueChange() {
+    ShowPictureCount();
+    const std::vector<std::string>& folders = Viewer->ViewerOptions->Directories.Items();
+    bool same = lbFolders->count() == static_cast<int>(folders.size());
+    for (int i = 0; same && i < lbFolders->count(); ++i)
+        same = FolderOf(lbFolders->item(i)) == folders[static_cast<size_t>(i)];
+    if (!same) {
+        SetFolderItems();
+        UpdateFolderListExtent();
+        return;
+    }
+    const std::set<std::string>& missing = Viewer->ViewerPictures->MissingFolders;
+    for (int i = 0; i < lbFolders->count(); ++i)
+        ShowFolderState(lbFolders->item(i), missing.count(folders[static_cast<size_t>(i)]) > 0);
+    UpdateFolderListExtent();
 }
 
 void TOptions::UpdateFolderListExtent() {
@@ -61,41 +84,26 @@ void TOptions::ShowPictureCount() {
         QStringLiteral("Pictures: %1").arg(Viewer->ViewerPictures->Pictures.size()));
 }
 
+// Adding, removing and rescanning return at once: the catalogue is read off the window's thread
+// and the count and list follow when it arrives (ViewerCatalogueChange).
 void TOptions::bAddClick() {
-    const std::string folder = ShellTreeView1->SelectedPath();
-    {
-        TWaitCursor wait;
-        Viewer->ViewerPictures->AddFolder(folder, Viewer->ViewerOptions->RecurseDirectories,
-                                          Viewer->ViewerOptions->Directories);
-    }
-    ShowPictureCount();
-    SetFolderItems();
-    UpdateFolderListExtent();
+    Viewer->AddCatalogueFolder(ShellTreeView1->SelectedPath(),
+                               Viewer->ViewerOptions->RecurseDirectories);
 }
 
 void TOptions::bRemoveClick() {
-    // The list stays as it is until every selected folder is gone, so its indexes hold.
-    const int n = lbFolders->count();
-    {
-        TWaitCursor wait;
-        for (int i = 0; i < n; ++i)
-            if (lbFolders->item(i)->isSelected())
-                Viewer->ViewerPictures->RemoveFolder(FolderOf(lbFolders->item(i)),
-                                                     Viewer->ViewerOptions->Directories);
-    }
-    ShowPictureCount();
+    // Every selected folder goes first, then one rescan reads what is left.
+    std::vector<std::string> removed;
+    for (int i = 0; i < lbFolders->count(); ++i)
+        if (lbFolders->item(i)->isSelected())
+            removed.push_back(FolderOf(lbFolders->item(i)));
+    Viewer->RemoveCatalogueFolders(removed);
     SetFolderItems();
     UpdateFolderListExtent();
 }
 
 void TOptions::bRefreshClick() {
-    // The list is reloaded before the rescan: a folder the rescan drops stays listed until the
-    // next reload, while the count already leaves its pictures out.
     SetFolderItems();
     UpdateFolderListExtent();
-    {
-        TWaitCursor wait;
-        Viewer->ViewerPictures->Rebuild(Viewer->ViewerOptions->Directories);
-    }
-    ShowPictureCount();
+    Viewer->RescanCatalogue();
 }

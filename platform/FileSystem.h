@@ -71,6 +71,13 @@ public:
         return Native().IsPseudoFolder(folder);
     }
 
+    // True for a folder of a network file system (NFS, SMB/CIFS, FUSE mounts such as sshfs),
+    // where changes made by other machines raise no notification. Wrappers ask the native
+    // file system.
+    virtual bool IsNetworkFolder(const std::string& folder) const {
+        return Native().IsNetworkFolder(folder);
+    }
+
     // The whole content of a regular file (links followed), opened so that others may read it
     // but not write it. Throws EFOpenError, "Cannot open file "<path>". <reason>", for a file
     // that is missing or unreadable, a folder, a pipe or device, or one over MaxFileBytes.

@@ -213,6 +213,21 @@ public:
 #endif
     }
 
+    bool IsNetworkFolder([[maybe_unused]] const std::string& folder) const override {
+#ifdef __linux__
+        // NFS, SMB, CIFS, SMB2 and FUSE (sshfs, rclone, ...).
+        static const unsigned long NetworkFileSystems[] = {0x6969, 0x517B, 0xFF534D42, 0xFE534D42,
+                                                           0x65735546};
+        struct statfs info {};
+        if (statfs(folder.c_str(), &info) != 0)
+            return false;
+        for (const unsigned long type : NetworkFileSystems)
+            if (static_cast<unsigned long>(info.f_type) == type)
+                return true;
+#endif
+        return false;
+    }
+
     void EnumeratePictures(const std::string& folder,
                            const std::function<void(const std::string&)>& onName) const override {
         TDirHandle dir(opendir(folder.c_str()));

@@ -155,6 +155,8 @@ public:
     }
 
     bool IsPseudoFolder(const std::string&) const override { return false; }
+    // Remote drives report their changes to the watcher like local ones.
+    bool IsNetworkFolder(const std::string&) const override { return false; }
 
     void EnumeratePictures(const std::string& folder,
                            const std::function<void(const std::string&)>& onName) const override {

@@ -56,6 +56,7 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     // The form's own place and size until the settings are applied.
     SetBounds(242, 303, 332, 209);
 
+    CreateCatalogue();
     Timer1 = new TTimer(this);
     connect(Timer1, &TTimer::Timeout, this, Reporting(this, &TViewer::Timer1Timer));
     CreateActions();
@@ -110,7 +111,7 @@ void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSyste
     ViewerPictures = std::make_unique<TViewerPictures>(fs);
     ViewerOptions->LoadFromRegistry();
     ApplyOptions();
-    ViewerPictures->Rebuild(ViewerOptions->Directories);
+    RescanCatalogue();
     TrayIcon_->Add(TipFor(Application->Title));
     if (Timer1->Interval() != 0)
         Timer1->SetEnabled(true);
@@ -145,8 +146,13 @@ void TViewer::FormShow() {
     if (LoadOptionsHook)
         LoadOptionsHook();
     ShowPicture(std::string());
-    if (ViewerPictures && ViewerPictures->Pictures.empty() && ShowOptionsHook)
-        ShowOptionsHook();
+    // With the catalogue still being read, whether it is empty is decided when it arrives.
+    if (ViewerPictures && ViewerPictures->Pictures.empty() && ShowOptionsHook) {
+        if (CatalogueBusy())
+            OptionsWhenKnown_ = true;
+        else
+            ShowOptionsHook();
+    }
     raise();
 }
 

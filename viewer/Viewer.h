@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -19,8 +20,11 @@
 #include <string>
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
 class QPainter;
+class TCatalogueScanner;
+struct TCatalogueScan;
 class QTimer;
 class TAutostart;
 class TFileSystem;
@@ -123,6 +127,22 @@ public:
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
 
+    // The catalogue is read off the window's thread: these start a scan and return at once;
+    // ViewerPictures and the folder list change when it arrives (CatalogueChanged), and an
+    // error it ends with is shown in an error box then. A newer scan supersedes older ones.
+    // Rescans the listed folders.
+    void RescanCatalogue();
+    // Adds the folder (with recurse its subfolders) to the folder list, then rescans.
+    void AddCatalogueFolder(const std::string& folder, bool recurse);
+    // Takes the folders out of the folder list and rescans once.
+    void RemoveCatalogueFolders(const std::vector<std::string>& folders);
+    // True while a scan is under way.
+    bool CatalogueBusy() const;
+
+signals:
+    // A scan arrived whole: ViewerPictures and the folder list are as it left them.
+    void CatalogueChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +182,12 @@ private:
     void Image1MouseDown(QMouseEvent* event);
     void WindowMoved(QPoint at);
     void MoveSettleTimeout();
+    void CreateCatalogue();
+    void CatalogueScanned(const TCatalogueScan& scan);
+    void WatchFolders(const TCatalogueScan& scan);
+    void WatcherChange();
+    void WatchFeedTimeout();
+    void ShowWatchPoll();
 
     const TFileSystem* Fs_;
     std::function<std::vector<TWorkArea>()> WorkAreas_;
@@ -186,6 +212,17 @@ private:
     std::string ShownPath_; // the file of the photo on screen, empty for the placeholder
     bool Paused_ = false;   // the pause command holds the slide show
     bool Hovered_ = false;  // the pointer rests on the window
+    TCatalogueScanner* Scanner_ = nullptr;
+    QFileSystemWatcher* Watcher_ = nullptr; // the listed folders, and parents of missing ones
+    QTimer* WatchSettle_ = nullptr;         // a quiet spell after the watcher's last report
+    QTimer* WatchPoll_ = nullptr;           // the periodic rescan where watching cannot see
+    QStringList WatchPaths_;                // what the watcher was last given
+    QStringList PendingWatch_;              // of those, the ones still to be added
+    QTimer* WatchFeed_ = nullptr;           // adds PendingWatch_ a few at a time
+    int WatchFailed_ = 0;                   // folders the watcher could not take
+    bool WatchUnseen_ = false;              // some folder is on a network file system
+    bool OptionsWhenKnown_ = false;         // shown while the catalogue was read: open the options
+                                            // dialog if it turns out empty
 };
 
 extern TViewer* Viewer;

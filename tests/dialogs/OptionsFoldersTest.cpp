@@ -32,6 +32,13 @@ protected:
     void Add(TOptions& options, const std::string& folder) {
         ASSERT_TRUE(options.ShellTreeView1->SelectFolder(QString::fromStdString(folder)));
         options.bAddClick();
+        WaitForCatalogue();
+    }
+
+    // Clicks the button and waits for the catalogue it reads.
+    void Click(TOptions& options, void (TOptions::*click)()) {
+        (options.*click)();
+        WaitForCatalogue();
     }
 };
 
@@ -88,7 +95,7 @@ TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing) {
 TEST_F(OptionsFoldersTest, AddRightAfterOpeningAddsTheStartFolder) {
     TOptions& options = Loaded();
     options.cbRecurse->setChecked(false);
-    options.bAddClick();
+    Click(options, &TOptions::bAddClick);
     EXPECT_EQ(Listed(options), std::vector<std::string>{QDir::homePath().toStdString()});
 }
 
@@ -103,19 +110,21 @@ TEST_F(OptionsFoldersTest, RemoveTakesOutEverySelectedEntry) {
     TOptions& options = Loaded();
     EXPECT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 7"));
 
-    options.bRemoveClick(); // nothing selected: nothing goes, the list and count are reloaded
+    Click(
+        options,
+        &TOptions::bRemoveClick); // nothing selected: nothing goes, the list and count are reloaded
     EXPECT_EQ(Listed(options), (std::vector<std::string>{a, b, c}));
 
     options.lbFolders->item(0)->setSelected(true);
     options.lbFolders->item(2)->setSelected(true);
-    options.bRemoveClick();
+    Click(options, &TOptions::bRemoveClick);
     EXPECT_EQ(Listed(options), std::vector<std::string>{b});
     EXPECT_EQ(Current().Directories.Items(), std::vector<std::string>{b});
     EXPECT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 2"));
     EXPECT_TRUE(options.lbFolders->selectedItems().isEmpty());
 }
 
-TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheNextReload) {
+TEST_F(OptionsFoldersTest, RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack) {
     const std::string a = MakeFolder("a", 1);
     const std::string b = MakeFolder("b", 2);
     Settings([&](TViewerOptions& o) {
@@ -126,13 +135,25 @@ TEST_F(OptionsFoldersTest, RefreshCountsWithoutADeletedFolderButListsItUntilTheN
     options.lbFolders->item(1)->setSelected(true);
     ASSERT_TRUE(QDir(QString::fromStdString(b)).removeRecursively());
 
-    options.bRefreshClick();
+    Click(options, &TOptions::bRefreshClick);
     EXPECT_EQ(Listed(options), (std::vector<std::string>{a, b}));
     EXPECT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 1"));
     EXPECT_TRUE(options.lbFolders->selectedItems().isEmpty());
+    EXPECT_EQ(options.lbFolders->item(1)->text(), QString::fromStdString(b + " (missing)"));
+    EXPECT_EQ(options.lbFolders->item(0)->text(), QString::fromStdString(a));
+    EXPECT_EQ(Current().Directories.Items(), (std::vector<std::string>{a, b}));
 
-    options.bRefreshClick();
-    EXPECT_EQ(Listed(options), std::vector<std::string>{a});
+    MakeFolder("b", 3);
+    Click(options, &TOptions::bRefreshClick);
+    EXPECT_EQ(options.lbFolders->item(1)->text(), QString::fromStdString(b));
+    EXPECT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 4"));
+
+    // Remove still takes a missing folder out.
+    ASSERT_TRUE(QDir(QString::fromStdString(b)).removeRecursively());
+    Click(options, &TOptions::bRefreshClick);
+    options.lbFolders->item(1)->setSelected(true);
+    Click(options, &TOptions::bRemoveClick);
+    EXPECT_EQ(Current().Directories.Items(), std::vector<std::string>{a});
 }
 
 TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWere) {
@@ -145,15 +166,14 @@ TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWer
     TOptions& options = Loaded(&fs);
     ASSERT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 1"));
 
+    // The scan's error is shown when it arrives, naming the folder below the one chosen
+    // where it happened.
     ASSERT_TRUE(options.ShellTreeView1->SelectFolder(QString::fromStdString(root)));
-    EXPECT_THROW(options.bAddClick(), EInOutError);
+    QTest::mouseClick(options.bAdd, Qt::LeftButton);
+    WaitForCatalogue();
     EXPECT_EQ(Listed(options), std::vector<std::string>{a});
     EXPECT_EQ(options.lbPictureCount->text(), QStringLiteral("Pictures: 1"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    // Through the button, the application's handler shows it, naming the folder below the
-    // one chosen where it happened.
-    QTest::mouseClick(options.bAdd, Qt::LeftButton);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0], EInOutError(5).what() + std::string(": \"") + locked + "\"");
     StopForms(); // the file system goes before the viewer otherwise
@@ -169,7 +189,7 @@ TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList) {
     EXPECT_EQ(TOptions::FolderOf(options.lbFolders->item(0)), odd);
 
     options.lbFolders->item(0)->setSelected(true);
-    options.bRemoveClick();
+    Click(options, &TOptions::bRemoveClick);
     EXPECT_EQ(Current().Directories.Count(), 0);
 }
 

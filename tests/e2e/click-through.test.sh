@@ -23,6 +23,7 @@ e2e_pids+=("$xev_pid")
 target=$(wait_window 10 "Event Tester") || fail "no xev window"
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 wait_trace 10 shown || fail "the viewer was not shown"
 # The catalogue's order is the folder's: the first Right shows one of the two pictures.

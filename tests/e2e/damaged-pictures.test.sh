@@ -31,6 +31,7 @@ left=$((wa_x + 100)) top=$((wa_y + 100))
 write_settings Directory1="$pictures" TimerDelay=1500 RandomImages=0 ViewerLeft=$left ViewerTop=$top
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 
 # The first failure comes within one round of the pictures.
@@ -83,12 +84,17 @@ read -r shown_bad reported_bad again_bad <<<"$bad_reports"
 grep -v '^error JPEG error #[0-9]*\.$' <<<"$(grep '^error ' "$TRACE")" &&
   fail "an error other than a JPEG error was reported"
 
-# With the damaged files gone no more boxes come: a path whose file is missing only names it.
-# One round of the pictures later the boxes that are open are all there will be.
+# With the damaged files gone no more boxes come: the catalogue notices by itself that they
+# went and leaves them out (a path whose file is missing, still in the history, only names
+# it). One round of the pictures later the boxes that are open are all there will be.
 rm "$pictures/cut-header.jpg" "$pictures/text.jpg" "$pictures/bad-table.jpg"
 mark_trace
+wait_trace 10 catalogue 2 || fail "the removed pictures stayed in the catalogue: $(trace_text catalogue)"
+mark_trace
 wait_for 30 eval '[ "$(trace_count title)" -ge 5 ]' || fail "the slide show stopped"
-trace_has title "Glimmora Viewer - text.jpg" || fail "the missing text.jpg was not named in the title"
+for gone in cut-header.jpg text.jpg bad-table.jpg; do
+  trace_has title "Glimmora Viewer - $gone" && fail "the removed $gone was still shown"
+done
 mark_trace
 
 # Each box is modal, so only the newest one takes the keyboard: Enter closes that one.

@@ -28,6 +28,7 @@ write_settings Directory1="$pictures" TimerDelay=600000 RandomImages=0 StickyVie
   ViewerLeft=$((wa_right - 180)) ViewerTop=$((wa_bottom - 70))
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 # The placeholder (167 x 79) fills the box across its width.
 wait_for 10 on_edges "$viewer" "340 161" ||
@@ -53,6 +54,7 @@ stop_glimmora
 write_settings Directory1="$pictures" TimerDelay=600000 RandomImages=0 \
   ViewerHeight="$wa_h" ViewerLeft=$((wa_x + 300)) ViewerTop="$wa_y"
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window after the restart"
 wait_for 10 geometry_is "$viewer" "$((wa_x + 300)) $((wa_bottom - 161)) 340 161" ||
   fail "the window that touched top and bottom is at $(window_geometry "$viewer"), expected $((wa_x + 300)) $((wa_bottom - 161)) 340 161"

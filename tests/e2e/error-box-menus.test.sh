@@ -12,6 +12,7 @@ write_settings Directory1="$pictures" TimerDelay=1000 RandomImages=0 \
   ViewerLeft=$((wa_x + 100)) ViewerTop=$((wa_y + 100))
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 # error_boxes: the program's open windows other than the viewer, one id a line.
 error_boxes() {

@@ -32,6 +32,7 @@ write_settings Directory1="$pictures" TimerDelay=600000 RandomImages=0 \
   ViewerLeft=$left ViewerTop=$top
 
 start_glimmora
+wait_catalogue
 wait_trace 10 shown || fail "the viewer was not shown"
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 stable_geometry "$viewer" >/dev/null || fail "the viewer did not settle"

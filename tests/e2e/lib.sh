@@ -799,3 +799,32 @@ area_difference() {
 
 # area_shot X Y W H FILE: that area of the composited screen as a picture file.
 area_shot() { /usr/bin/import -silent -window root -crop "${3}x${4}+$1+$2" +repage "$5"; }
+# ---------------------------------------------------------------- the catalogue
+
+# wait_catalogue [TIMEOUT]: waits until a reading of the catalogue has arrived after the mark
+# (the program reads its folders off the window's thread and traces "catalogue N" when done).
+wait_catalogue() {
+  wait_trace "${1:-20}" catalogue || fail "the catalogue was not read within ${1:-20} s"
+}
+
+# catalogue_is N: the last catalogue read after the mark held N pictures.
+catalogue_is() { [ "$(trace_text catalogue)" = "$1" ]; }
+
+# stall_paths WORD: programs started from now on hang in every call that opens or inspects a
+# path containing WORD, as on a stalled network share, until release_stall.
+stall_paths() {
+  : "${GLIMMORA_STALL_SHIM:?GLIMMORA_STALL_SHIM must name the stall library}"
+  export GLIMMORA_STALL_PATH=$1 GLIMMORA_STALL_CONTROL=$E2E_TMP/stall LD_PRELOAD=$GLIMMORA_STALL_SHIM
+  : >"$GLIMMORA_STALL_CONTROL"
+}
+
+# release_stall: calls hanging on the stalled paths go on.
+release_stall() { rm -f "${GLIMMORA_STALL_CONTROL:?}"; }
+
+# make_pictures FOLDER N [SIZE]: N small JPEG pictures 0.jpg .. N-1.jpg in the folder.
+make_pictures() {
+  local i
+  mkdir -p "$1"
+  /usr/bin/convert -size "${3:-60x40}" plasma: "$1/0.jpg"
+  for ((i = 1; i < $2; i++)); do cp "$1/0.jpg" "$1/$i.jpg"; done
+}

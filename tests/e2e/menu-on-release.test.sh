@@ -10,6 +10,7 @@ left=$((wa_x + 300)) top=$((wa_y + 200))
 write_settings Directory1="$pictures" TimerDelay=600000 ViewerLeft=$left ViewerTop=$top
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 wait_for 10 geometry_is "$viewer" "$left $top 340 161" ||
   fail "the viewer is at $(window_geometry "$viewer"), expected $left $top 340 161"

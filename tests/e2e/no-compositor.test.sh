@@ -14,6 +14,7 @@ left=$((wa_x + 200)) top=$((wa_y + 150))
 write_settings Directory1="$pictures" TimerDelay=600000 ViewerLeft=$left ViewerTop=$top
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 focus_window "$viewer"
 mark_trace

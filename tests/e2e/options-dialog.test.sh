@@ -32,6 +32,7 @@ cover() {
 
 # ---- No folders: the dialog opens by itself and by every way of asking for it.
 start_glimmora
+wait_catalogue
 dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") ||
   fail "the options dialog did not open although there are no pictures"
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
@@ -110,6 +111,7 @@ left=$((wa_x + 40)) top=$((wa_y + 400))
 write_settings Directory1="$pictures" TimerDelay=600000 RandomImages=0 ViewerLeft=$left ViewerTop=$top
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 focus_window "$viewer"
 mark_trace

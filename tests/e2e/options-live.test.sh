@@ -39,6 +39,7 @@ close_dialog() {
 }
 
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 focus_window "$viewer"
 mark_trace

@@ -27,6 +27,7 @@ left=$((wa_x + 300)) top=$((wa_y + 100))
 write_settings TimerDelay=2500 StickAt=-5 TransparencyValue=7 ViewerHeight=5000 ViewerWidth=3 \
   StickyViewer=0 ViewerLeft=$left ViewerTop=$top
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
 # Height cut to the work area with the bottom edge kept (far below the screen), width raised
@@ -46,6 +47,7 @@ stop_glimmora
 # rewritten. 154 puts the track bar at 604, which gives 154 again.
 write_settings TimerDelay=10500 TransparencyValue=154
 start_glimmora
+wait_catalogue
 dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open after the restart"
 close_and_check TimerDelay=10500 TransparencyValue=154
 stop_glimmora
@@ -57,6 +59,7 @@ mkdir -p "$pictures"
 /usr/bin/convert -size 100x200 plasma: "$pictures/two.jpg"
 write_settings Directory1="$pictures" TimerDelay=500 RandomImages=0
 start_glimmora
+wait_catalogue
 wait_trace 10 shown || fail "the viewer was not shown"
 mark_trace
 shown_ms=$(now_ms)

@@ -33,6 +33,7 @@ next_slide() {
 # The first slide is counted from the show, which titles the window with no picture: on a
 # slow machine it can come before the viewer has the focus.
 start_glimmora
+wait_catalogue
 wait_trace 10 shown || fail "the viewer was not shown"
 mark_trace
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
@@ -65,6 +66,7 @@ interval=6000
 write_settings Directory1="$pictures" TimerDelay=$interval RandomImages=0 \
   ViewerLeft=$((wa_x + 200)) ViewerTop=$((wa_y + 150))
 start_glimmora
+wait_catalogue
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window after the restart"
 focus_window "$viewer"
 # Right steps through the two pictures; every press restarts the countdown, so no slide

@@ -121,7 +121,7 @@ public:
     }
 };
 
-TEST(HostileFolders, FolderDeletedDuringTheScanFailsThisRebuildAndIsDroppedByTheNext) {
+TEST(HostileFolders, FolderDeletedDuringTheScanFailsThisRebuildAndIsMissingInTheNext) {
     TTempDir dir;
     TFolderList folders;
     for (const char* name : {"a", "b", "c"}) {
@@ -140,7 +140,8 @@ TEST(HostileFolders, FolderDeletedDuringTheScanFailsThisRebuildAndIsDroppedByThe
     }
     EXPECT_EQ(catalogue.Pictures, TPaths{dir / "a/p.jpg"});
     catalogue.Rebuild(folders);
-    EXPECT_EQ(folders.Items(), (TPaths{dir / "a", dir / "c"}));
+    EXPECT_EQ(folders.Items(), (TPaths{dir / "a", dir / "b", dir / "c"}));
+    EXPECT_EQ(catalogue.MissingFolders, std::set<std::string>{dir / "b"});
     EXPECT_EQ(catalogue.Pictures, (TPaths{dir / "a/p.jpg", dir / "c/p.jpg"}));
 }
 

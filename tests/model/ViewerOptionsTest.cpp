@@ -169,16 +169,19 @@ TEST_F(TViewerOptionsTest, FolderWalkEndsAtTheFirstMissingNumber) {
     EXPECT_EQ(Load()->Directories.Items(), (std::vector<std::string>{one}));
 }
 
-TEST_F(TViewerOptionsTest, VanishedFolderIsDroppedAndNotSavedAgain) {
+TEST_F(TViewerOptionsTest, VanishedFolderStaysListedAndIsSavedAgain) {
+    // An unplugged disk or a share mounted late must not erase the folder list.
     const std::string kept = Dir.MakeFolder("kept");
     WriteFile(Dir / "file", "");
     Settings("\"Directory1\"=\"" + Dir / "gone" + "\"\n\"Directory2\"=\"" + Dir / "file" +
              "\"\n\"Directory3\"=\"" + kept + "\"\n");
     auto options = Load();
-    EXPECT_EQ(options->Directories.Items(), (std::vector<std::string>{kept}));
+    EXPECT_EQ(options->Directories.Items(),
+              (std::vector<std::string>{Dir / "file", Dir / "gone", kept}));
     options->SaveToRegistry();
-    EXPECT_EQ(ReadFile(SettingsPath).find("gone"), std::string::npos);
-    EXPECT_NE(ReadFile(SettingsPath).find("\"Directory1\"=\"" + kept + "\"\n"), std::string::npos);
+    EXPECT_NE(ReadFile(SettingsPath).find("\"Directory2\"=\"" + Dir / "gone" + "\"\n"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(SettingsPath).find("\"Directory3\"=\"" + kept + "\"\n"), std::string::npos);
 }
 
 TEST_F(TViewerOptionsTest, SameFolderTwiceIsLoadedOnce) {
@@ -295,7 +298,8 @@ TEST_F(TViewerOptionsTest, ExpandableAndEmptyStringsAreFolders) {
     hex.pop_back();
     Settings("\"Directory1\"=hex(2):" + hex + "\n\"Directory2\"=hex(1):\n\"Directory3\"=\"" +
              Dir / "x" + "\"\n");
-    EXPECT_EQ(Load()->Directories.Items(), (std::vector<std::string>{folder}));
+    // The empty one is no folder; a missing one stays listed.
+    EXPECT_EQ(Load()->Directories.Items(), (std::vector<std::string>{folder, Dir / "x"}));
 }
 
 TEST_F(TViewerOptionsTest, OtherKeysSurviveASave) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(TCatalogueTest, RecursiveAddKeepsPartlyListedSubfoldersOnce) {
     EXPECT_EQ(Catalogue.Pictures.size(), 4u);
 }
 
-TEST_F(TCatalogueTest, DeletedFolderIsDroppedAndEveryOtherScannedOnce) {
+TEST_F(TCatalogueTest, DeletedFolderStaysListedAsMissingAndComesBack) {
     const std::string a = Dir.MakeFolder("a"), b = Dir.MakeFolder("b"), c = Dir.MakeFolder("c");
     Dir.MakeFile("a/1.jpg");
     Dir.MakeFile("c/1.jpg");
@@ -157,8 +158,15 @@ TEST_F(TCatalogueTest, DeletedFolderIsDroppedAndEveryOtherScannedOnce) {
         Folders.Add(f);
     std::filesystem::remove_all(b);
     Catalogue.Rebuild(Folders);
-    EXPECT_EQ(Folders.Items(), (TPaths{a, c}));
+    EXPECT_EQ(Folders.Items(), (TPaths{a, b, c}));
+    EXPECT_EQ(Catalogue.MissingFolders, std::set<std::string>{b});
     EXPECT_EQ(Catalogue.Pictures, (TPaths{Dir / "a/1.jpg", Dir / "c/1.jpg"}));
+
+    Dir.MakeFolder("b");
+    Dir.MakeFile("b/1.jpg");
+    Catalogue.Rebuild(Folders);
+    EXPECT_TRUE(Catalogue.MissingFolders.empty());
+    EXPECT_EQ(Catalogue.Pictures, (TPaths{Dir / "a/1.jpg", Dir / "b/1.jpg", Dir / "c/1.jpg"}));
 }
 
 TEST_F(TCatalogueTest, RemovingTwoDeletedFoldersInOneGo) {
@@ -169,7 +177,7 @@ TEST_F(TCatalogueTest, RemovingTwoDeletedFoldersInOneGo) {
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
     Catalogue.RemoveFolder(a, Folders);
-    EXPECT_EQ(Folders.Items(), TPaths{Top});
+    EXPECT_EQ(Folders.Items(), (TPaths{b, Top}));
     EXPECT_NO_THROW(Catalogue.RemoveFolder(b, Folders));
     EXPECT_EQ(Folders.Items(), TPaths{Top});
     EXPECT_EQ(Catalogue.Pictures.size(), 2u);
@@ -254,7 +262,8 @@ TEST_F(TCatalogueTest, RebuildEndsAtAFolderThatCannotBeEntered) {
     // Removing the folder lets the rebuild through.
     catalogue.RemoveFolder(b, Folders);
     EXPECT_EQ(catalogue.Pictures, (TPaths{Dir / "a/p.jpg", Dir / "c/p.jpg"}));
-    EXPECT_EQ(Folders.Items(), (TPaths{a, c}));
+    EXPECT_EQ(Folders.Items(), (TPaths{a, c, Dir / "gone"}));
+    EXPECT_EQ(catalogue.MissingFolders, std::set<std::string>{Dir / "gone"});
 }
 
 TEST_F(TCatalogueTest, RecursiveAddEndsAtASubfolderThatCannotBeEntered) {

@@ -3,11 +3,15 @@
 // area of the test's own, with the error boxes collected instead of shown.
 
 #include "Application.h"
+#include "CatalogueScanner.h"
 #include "RegFileStore.h"
 #include "TestSupport.h"
 #include "Viewer.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,9 +50,10 @@ protected:
         return options;
     }
 
-    // Starts the viewer over the settings file (or the given store) and file system.
+    // Starts the viewer over the settings file (or the given store) and file system, and
+    // waits until its catalogue has been read unless told not to.
     TViewer& StartViewer(std::shared_ptr<TSettingsStore> store = nullptr,
-                         const TFileSystem* fs = nullptr) {
+                         const TFileSystem* fs = nullptr, bool waitForCatalogue = true) {
         StopForms();
         if (!store)
             store = std::make_shared<TRegFileStore>(SettingsPath);
@@ -57,11 +62,28 @@ protected:
             areas.insert(areas.end(), MoreMonitors.begin(), MoreMonitors.end());
             return areas;
         });
+        if (waitForCatalogue)
+            WaitForCatalogue();
         return *Viewer_;
     }
 
-    // Ends what the test started, the windows above the viewer first.
-    virtual void StopForms() { Viewer_.reset(); }
+    // Handles events until the viewer's catalogue scans have arrived (at most 20 s, a failure
+    // past that).
+    void WaitForCatalogue() {
+        const QDeadlineTimer deadline(20000);
+        while (Viewer_ && Viewer_->CatalogueBusy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(Viewer_ && Viewer_->CatalogueBusy()) << "the catalogue never arrived";
+    }
+
+    // Ends what the test started, the windows above the viewer first; scan threads end before
+    // the file system they read goes.
+    virtual void StopForms() {
+        Viewer_.reset();
+        const QDeadlineTimer deadline(20000);
+        while (TCatalogueScanner::ThreadsRunning() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 
     TViewerOptions& Current() const { return *Viewer_->ViewerOptions; }
 

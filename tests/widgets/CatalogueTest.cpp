@@ -1,0 +1,136 @@
+// The catalogue read off the window's thread: a stalled folder holds up nothing, a newer scan
+// supersedes an older one, and whether the options dialog opens at start waits for the
+// catalogue.
+#include "BlockingFileSystem.h"
+#include "ViewerFixture.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+
+class CatalogueTest : public ViewerFixture {
+protected:
+    // A folder below the temporary folder with that many empty picture files.
+    std::string Folder(const std::string& name, int pictures) {
+        const std::string folder = Dir.MakeFolder(name);
+        for (int i = 0; i < pictures; ++i)
+            Dir.MakeFile(name + "/" + std::to_string(i) + ".jpg");
+        return folder;
+    }
+
+    // Handles events until the condition holds (at most 20 s, a failure past that).
+    template <class Condition> void WaitUntil(Condition condition) {
+        const QDeadlineTimer deadline(20000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(condition());
+    }
+
+    void WaitForThreads() {
+        WaitUntil([] { return TCatalogueScanner::ThreadsRunning() == 0; });
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
+    const std::string a = Folder("a", 2);
+    const std::string stalled = Folder("stalled", 3);
+    Settings([&](TViewerOptions& o) {
+        o.AddDirectory(a);
+        o.AddDirectory(stalled);
+    });
+    TBlockingFileSystem fs(stalled);
+    TViewer& viewer = StartViewer(nullptr, &fs, false);
+    WaitUntil([&] { return fs.Reads() == 1; });
+    EXPECT_TRUE(viewer.CatalogueBusy());
+    EXPECT_TRUE(viewer.ViewerPictures->Pictures.empty());
+
+    viewer.RemoveCatalogueFolders({stalled});
+    WaitForCatalogue();
+    EXPECT_EQ(viewer.ViewerPictures->Pictures,
+              (std::vector<std::string>{a + "/0.jpg", a + "/1.jpg"}));
+    EXPECT_EQ(TCatalogueScanner::ThreadsRunning(), 1); // the stalled one, abandoned
+
+    // The stall ends: what the superseded scan read is dropped.
+    fs.Release();
+    WaitForThreads();
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 2u);
+    EXPECT_EQ(Current().Directories.Items(), std::vector<std::string>{a});
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
+    const std::string a = Folder("a", 1);
+    const std::string stalled = Folder("stalled", 1);
+    Settings([&](TViewerOptions& o) {
+        o.AddDirectory(a);
+        o.AddDirectory(stalled);
+    });
+    TBlockingFileSystem fs(stalled);
+    TViewer& viewer = StartViewer(nullptr, &fs, false);
+    WaitUntil([&] { return fs.Reads() == 1; });
+    viewer.aExitExecute();
+    EXPECT_EQ(SavedSettings()->Directories.Items(), (std::vector<std::string>{a, stalled}));
+    fs.Release();
+    WaitForThreads();
+}
+
+TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
+    const std::string a = Folder("a", 1);
+    const std::string root = Folder("root", 1);
+    const std::string stalled = Folder("root/stalled", 2);
+    Settings([&](TViewerOptions& o) { o.AddDirectory(a); });
+    TBlockingFileSystem fs(stalled);
+    TViewer& viewer = StartViewer(nullptr, &fs);
+    viewer.AddCatalogueFolder(root, true);
+    WaitUntil([&] { return fs.Reads() == 1; });
+    viewer.RescanCatalogue();
+    WaitForCatalogue();
+    EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + "/0.jpg"});
+
+    fs.Release();
+    WaitForThreads();
+    WaitForCatalogue();
+    EXPECT_EQ(Current().Directories.Items(), (std::vector<std::string>{a, root, stalled}));
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 4u);
+}
+
+TEST_F(CatalogueTest, TheOptionsDialogOpensAtStartOnlyWhenTheCatalogueTurnsOutEmpty) {
+    const struct {
+        int pictures;
+        int opened;
+    } rows[] = {{0, 1}, {3, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pictures);
+        const std::string folder = Folder("f" + std::to_string(row.pictures), row.pictures);
+        Settings([&](TViewerOptions& o) { o.AddDirectory(folder); });
+        TBlockingFileSystem fs(folder);
+        TViewer& viewer = StartViewer(nullptr, &fs, false);
+        int opened = 0;
+        viewer.ShowOptionsHook = [&] { ++opened; };
+        viewer.show();
+        EXPECT_EQ(opened, 0); // the catalogue is not known yet
+        fs.Release();
+        WaitForCatalogue();
+        EXPECT_EQ(opened, row.opened);
+        viewer.hide();
+        StopForms();
+    }
+}
+
+TEST_F(CatalogueTest, AMissingFolderStaysListedAndSaved) {
+    const std::string a = Folder("a", 1);
+    const std::string gone = Dir / "gone";
+    Settings([&](TViewerOptions& o) {
+        o.AddDirectory(a);
+        o.AddDirectory(gone);
+    });
+    TViewer& viewer = Start();
+    EXPECT_EQ(viewer.ViewerPictures->MissingFolders, std::set<std::string>{gone});
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 1u);
+    Current().SaveToRegistry();
+    EXPECT_EQ(SavedSettings()->Directories.Items(), (std::vector<std::string>{a, gone}));
+    EXPECT_TRUE(Errors.empty());
+}
+
+} // namespace
