@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -126,6 +127,7 @@ void TViewerPictures::Rebuild(TFolderList& folders) {
 
 void TViewerPictures::Rebuild(TFolderList& folders, const TListings* listings) {
     Pictures.clear();
+    AheadIndex_ = -1;
     for (int i = 0; i < folders.Count();) {
         if (Fs_.FolderExists(folders[i])) {
             ScanFolder(folders[i], listings);
@@ -203,9 +205,37 @@ std::string TViewerPictures::PreviousPicture() {
 std::string TViewerPictures::RandomPicture() {
     if (Pictures.empty())
         return std::string();
-    std::uniform_int_distribution<std::int32_t> index(
-        0, static_cast<std::int32_t>(Pictures.size()) - 1);
-    CurrentIndex = index(Random_);
+    CurrentIndex = DrawRandom();
+    AheadIndex_ = -1;
     AppendToHistory(Pictures[static_cast<size_t>(CurrentIndex)]);
     return History[static_cast<size_t>(HistoryPos)];
+}
+
+std::int32_t TViewerPictures::DrawRandom() {
+    // A draw made for another catalogue would hand out a picture of the old one.
+    if (AheadIndex_ < 0 || AheadCatalogue_ != Pictures.size()) {
+        std::uniform_int_distribution<std::int32_t> index(
+            0, static_cast<std::int32_t>(Pictures.size()) - 1);
+        AheadIndex_ = index(Random_);
+        AheadCatalogue_ = Pictures.size();
+    }
+    return AheadIndex_;
+}
+
+std::string TViewerPictures::UpcomingNext() const {
+    if (Pictures.empty())
+        return std::string();
+    const auto newest = static_cast<std::int32_t>(History.size()) - 1;
+    const std::int32_t pos = std::min(HistoryPos, newest);
+    if (pos < newest)
+        return History[static_cast<size_t>(pos + 1)];
+    const std::int32_t next =
+        CurrentIndex + 1 > static_cast<std::int32_t>(Pictures.size()) - 1 ? 0 : CurrentIndex + 1;
+    return Pictures[static_cast<size_t>(next)];
+}
+
+std::string TViewerPictures::UpcomingRandom() {
+    if (Pictures.empty())
+        return std::string();
+    return Pictures[static_cast<size_t>(DrawRandom())];
 }

@@ -52,6 +52,14 @@ public:
     std::string PreviousPicture();
     std::string RandomPicture();
 
+    // The path NextPicture would hand out now, without handing it out; empty when it would give
+    // none.
+    std::string UpcomingNext() const;
+    // The path RandomPicture will hand out next: the draw is made ahead, from the same generator,
+    // and kept until RandomPicture hands it out or the catalogue changes, so peeking never
+    // changes the sequence of draws.
+    std::string UpcomingRandom();
+
 private:
     // The pictures of each folder a recursive add listed, by the folder's path as listed, their
     // names each ended by a zero byte: the rebuild that follows takes them instead of reading
@@ -65,6 +73,11 @@ private:
     // more than HistoryLimit entries, and puts HistoryPos on it.
     void AppendToHistory(const std::string& path);
 
+    // The index RandomPicture hands out next, drawn ahead; -1 for none.
+    std::int32_t DrawRandom();
+
     const TFileSystem& Fs_; // must outlive the catalogue
     std::mt19937 Random_;
+    std::int32_t AheadIndex_ = -1;   // a draw made ahead by UpcomingRandom, -1 for none
+    std::size_t AheadCatalogue_ = 0; // the size of Pictures when it was drawn
 };
