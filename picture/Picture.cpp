@@ -25,12 +25,18 @@ std::string LowerExtension(const std::string& path) {
 
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
+TPicture::TPicture(TPicture&&) noexcept = default;
+TPicture& TPicture::operator=(TPicture&&) noexcept = default;
 
 void TPicture::LoadFromFile(const std::string& path) {
+    LoadFromFile(path, TFileSystem::Native());
+}
+
+void TPicture::LoadFromFile(const std::string& path, const TFileSystem& fs) {
     const std::string ext = LowerExtension(path);
     if (ext != "jpg" && ext != "jpeg")
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
+    auto jpeg = std::make_unique<TJpegPicture>(fs.ReadFile(path));
     Jpeg_ = std::move(jpeg);
     Bitmap_ = QImage();
     Scaled_ = QImage();

@@ -4,12 +4,17 @@
 #include "Application.h"
 #include "FileSystem.h"
 #include "Fitting.h"
+#include "PictureLoader.h"
+#include "Timer.h"
 #include "ViewerOptions.h"
+#include "ViewerPictures.h"
 #include "WindowHints.h"
 
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <stdexcept>
 
 namespace {
 
@@ -25,8 +30,88 @@ QString FileNameOf(const std::string& path) {
 } // namespace
 
 void TViewer::ShowPicture(const std::string& path) {
-    if (Fs_->FileExists(path)) {
-        Picture_.LoadFromFile(path);
+    ShowPicture(path, false);
+}
+
+bool TViewer::PicturePending() const {
+    return Loader_ && Loader_->Pending();
+}
+
+std::string TViewer::AheadPath() const {
+    return Loader_ ? Loader_->AheadPath() : std::string();
+}
+
+bool TViewer::AheadReady() const {
+    return Loader_ && Loader_->AheadReady();
+}
+
+TPictureLoader& TViewer::Loader() {
+    if (!Loader_) {
+        Loader_ = new TPictureLoader(*Fs_, this);
+        Loader_->OnLoaded = [this](TLoaded& loaded) { RunHandler([&] { PictureLoaded(loaded); }); };
+    }
+    return *Loader_;
+}
+
+void TViewer::ShowPicture(const std::string& path, bool keyStep) {
+    // A key step superseded by another kind of step would leave the slide show stopped.
+    if (KeyStepPending_ && !keyStep && PicturePending())
+        RestartTimer();
+    KeyStepPending_ = false;
+    const QSize box =
+        ViewerOptions ? QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight) : QSize();
+    if (path.empty()) {
+        // Nothing to read: no reason to wait.
+        Loader().Cancel();
+        Present(path, nullptr);
+        if (keyStep)
+            RestartTimer();
+        ReadAheadNext(keyStep);
+        return;
+    }
+    KeyStepPending_ = keyStep;
+    Loader().Request(path, box, devicePixelRatioF());
+}
+
+void TViewer::PictureLoaded(TLoaded& loaded) {
+    const bool keyStep = KeyStepPending_;
+    KeyStepPending_ = false;
+    // What comes next is read while this one is looked at, whatever became of this one.
+    try {
+        if (!loaded.Error.empty())
+            throw std::runtime_error(loaded.Error);
+        if (loaded.Found && loaded.Picture)
+            DrawError_ = loaded.DrawError;
+        Present(loaded.Path, loaded.Found ? std::move(loaded.Picture) : nullptr);
+    } catch (...) {
+        // A failed key step leaves the slide show stopped until a later step succeeds.
+        ReadAheadNext(keyStep);
+        throw;
+    }
+    if (keyStep)
+        RestartTimer();
+    ReadAheadNext(keyStep);
+}
+
+void TViewer::ReadAheadNext(bool afterKey) {
+    if (!ViewerPictures || !ViewerOptions)
+        return;
+    // What the next tick shows, or after a key the next in order.
+    const std::string next = !afterKey && ViewerOptions->RandomImages
+                                 ? ViewerPictures->UpcomingRandom()
+                                 : ViewerPictures->UpcomingNext();
+    Loader().ReadAhead(next, QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight),
+                       devicePixelRatioF());
+}
+
+void TViewer::RestartTimer() {
+    if (Timer1->Interval() != 0)
+        Timer1->SetEnabled(true);
+}
+
+void TViewer::Present(const std::string& path, std::unique_ptr<TPicture> picture) {
+    if (picture) {
+        Picture_ = std::move(*picture);
         Canvas_.PictureChanged();
         ResetShape();
         update();
@@ -54,6 +139,12 @@ void TViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::transparent);
     try {
         Canvas_.Draw(painter, Picture_, rect(), devicePixelRatioF());
+        // Found by the decode made before the picture came to be shown.
+        if (!DrawError_.empty()) {
+            const std::string error = std::move(DrawError_);
+            DrawError_.clear();
+            Application->ShowError(QString::fromLocal8Bit(error.c_str()));
+        }
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
         Application->ShowException(e);

@@ -3,6 +3,7 @@
 // area of the test's own, with the error boxes collected instead of shown.
 
 #include "Application.h"
+#include "PictureLoader.h"
 #include "RegFileStore.h"
 #include "TestSupport.h"
 #include "Viewer.h"
@@ -29,6 +30,8 @@ protected:
     void TearDown() override {
         StopForms();
         Application->ErrorBoxHook = nullptr;
+        // The loader's threads may still read through the test's file system.
+        EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
     }
 
     // Writes settings as the program would, adjusted by the test, before the viewer starts.
