@@ -33,6 +33,11 @@ QString ButtonName(Qt::MouseButton button) {
 } // namespace
 
 void TViewer::Timer1Timer() {
+    // The show waits for a picture still on its way (a slow disk, a large file) rather than
+    // choosing another that would supersede it: with every tick superseding the one before,
+    // pictures slower than the interval would never show.
+    if (PicturePending())
+        return;
     const std::string path = ViewerOptions->RandomImages ? ViewerPictures->RandomPicture()
                                                          : ViewerPictures->NextPicture();
     ShowPicture(path);

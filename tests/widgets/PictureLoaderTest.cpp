@@ -135,7 +135,25 @@ TEST_F(PictureLoaderTest, FailuresKeepTheSlideTimersRule) {
     }
 }
 
-TEST_F(PictureLoaderTest, AStalledKeyStepSupersededByATickLeavesTheShowRunning) {
+TEST_F(PictureLoaderTest, TicksWaitForAPictureStillOnItsWay) {
+    TViewer& viewer = StartShown();
+    const std::string slow = viewer.ViewerPictures->UpcomingNext();
+    Fs.Stall(slow);
+    emit viewer.Timer1->Timeout();
+    WaitUntil([this] { return Fs.Waiting(); });
+    const auto history = viewer.ViewerPictures->History;
+    emit viewer.Timer1->Timeout();
+    emit viewer.Timer1->Timeout();
+    EXPECT_EQ(viewer.ViewerPictures->History, history);
+    Fs.Release();
+    WaitForPicture();
+    EXPECT_EQ(ShownName(), NameOf(slow));
+    emit viewer.Timer1->Timeout();
+    WaitForPicture();
+    EXPECT_EQ(viewer.ViewerPictures->History.size(), history.size() + 1);
+}
+
+TEST_F(PictureLoaderTest, AStalledKeyStepSupersededByAnotherShowLeavesTheShowRunning) {
     TViewer& viewer = StartShown();
     Fs.Stall(viewer.ViewerPictures->UpcomingNext());
     Key(Qt::Key_Right);
