@@ -8,6 +8,7 @@
 #include "PictureCanvas.h"
 #include "WorkArea.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -161,6 +162,8 @@ private:
     TPictureLoader* Loader_ = nullptr; // made at the first picture asked for
     bool KeyStepPending_ = false;      // the picture asked for answers a key or wheel step
     std::string DrawError_;            // a data error met decoding, for the first paint
+    QElapsedTimer StepClock_;          // since the newest picture was asked for
+    bool PaintAwaited_ = false;        // a picture came and has not been painted yet
     QRect Bounds_;
     bool AlphaBlend_ = true;
     int AlphaBlendValue_ = 154;

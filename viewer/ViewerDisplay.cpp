@@ -6,6 +6,7 @@
 #include "Fitting.h"
 #include "PictureLoader.h"
 #include "Timer.h"
+#include "Trace.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
 #include "WindowHints.h"
@@ -58,6 +59,7 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
     if (KeyStepPending_ && !keyStep && PicturePending())
         RestartTimer();
     KeyStepPending_ = false;
+    StepClock_.start();
     const QSize box =
         ViewerOptions ? QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight) : QSize();
     if (path.empty()) {
@@ -115,6 +117,7 @@ void TViewer::Present(const std::string& path, std::unique_ptr<TPicture> picture
         Canvas_.PictureChanged();
         ResetShape();
         update();
+        PaintAwaited_ = true;
     }
     const TWorkArea work = WorkArea();
     const TFittedSize fit = FitToBox(Picture_.Width(), Picture_.Height(),
@@ -139,6 +142,11 @@ void TViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::transparent);
     try {
         Canvas_.Draw(painter, Picture_, rect(), devicePixelRatioF());
+        if (PaintAwaited_) {
+            // How long the step took to reach the screen, for the benchmark.
+            PaintAwaited_ = false;
+            Trace("painted", QString::number(StepClock_.nsecsElapsed() / 1e6, 'f', 1));
+        }
         // Found by the decode made before the picture came to be shown.
         if (!DrawError_.empty()) {
             const std::string error = std::move(DrawError_);
