@@ -142,19 +142,22 @@ void TViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::transparent);
     try {
         Canvas_.Draw(painter, Picture_, rect(), devicePixelRatioF());
+        // Found by the decode made before the picture came to be shown: reported now, at the
+        // first paint, and no measure of a picture that failed.
+        if (!DrawError_.empty()) {
+            const std::string error = std::move(DrawError_);
+            DrawError_.clear();
+            PaintAwaited_ = false;
+            Application->ShowError(QString::fromLocal8Bit(error.c_str()));
+        }
         if (PaintAwaited_) {
             // How long the step took to reach the screen, for the benchmark.
             PaintAwaited_ = false;
             Trace("painted", QString::number(StepClock_.nsecsElapsed() / 1e6, 'f', 1));
         }
-        // Found by the decode made before the picture came to be shown.
-        if (!DrawError_.empty()) {
-            const std::string error = std::move(DrawError_);
-            DrawError_.clear();
-            Application->ShowError(QString::fromLocal8Bit(error.c_str()));
-        }
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
+        PaintAwaited_ = false;
         Application->ShowException(e);
     }
     // What is not drawn, or drawn fully see-through, shows what lies beneath and passes clicks
