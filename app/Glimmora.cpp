@@ -2,6 +2,7 @@
 #include "AboutBox.h"
 #include "Application.h"
 #include "Forms.h"
+#include "MemoryRelease.h"
 #include "Options.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -44,6 +45,7 @@ void AnswerCommandLine(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ReturnLargeBlocksWhenFreed();
     PreferX11();
     AnswerCommandLine(argc, argv);
     TApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // Times and weighs the three ways of showing a picture (the program's own, libjpeg-turbo's
 // floor and the naive Qt path) on generated photographs, and prints them side by side.
-//   glimmora_bench [--pictures DIR] [--repetitions N] [--no-memory] [Google Benchmark flags]
+//   glimmora_bench [--pictures DIR] [--repetitions N] [--no-memory] [--pictures-only]
+//                  [Google Benchmark flags]
 
 #include "ColourStep.h"
 #include "DecodePaths.h"
@@ -34,6 +35,7 @@ struct TOptions {
     std::string Pictures = GLIMMORA_BENCH_PICTURES;
     int Repetitions = 5;
     bool Memory = true;
+    bool PicturesOnly = false; // only write the pictures and name them
 };
 
 struct TTimes {
@@ -239,6 +241,8 @@ int main(int argc, char** argv) {
             options.Repetitions = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-memory") == 0)
             options.Memory = false;
+        else if (std::strcmp(argv[i], "--pictures-only") == 0)
+            options.PicturesOnly = true;
         else
             rest.push_back(argv[i]);
     }
@@ -246,6 +250,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&restCount, rest.data());
 
     const std::vector<TBenchPicture> pictures = EnsureBenchPictures(options.Pictures);
+    if (options.PicturesOnly) {
+        for (const TBenchPicture& p : pictures)
+            std::printf("%s\t%s\n", p.Label.c_str(), p.Path.c_str());
+        return 0;
+    }
 
     // Memory first, while this process is small, each case in a fresh child.
     std::map<std::string, TFreshRun> fresh;

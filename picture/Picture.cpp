@@ -38,12 +38,18 @@ QDateTime TakenAt(const TJpegPicture& jpeg, const std::string& path) {
 
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
+TPicture::TPicture(TPicture&&) noexcept = default;
+TPicture& TPicture::operator=(TPicture&&) noexcept = default;
 
 void TPicture::LoadFromFile(const std::string& path) {
+    LoadFromFile(path, TFileSystem::Native());
+}
+
+void TPicture::LoadFromFile(const std::string& path, const TFileSystem& fs) {
     const std::string ext = LowerExtension(path);
     if (!IsJpegExtension(ext))
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
+    auto jpeg = std::make_unique<TJpegPicture>(fs.ReadFile(path));
     Taken_ = TakenAt(*jpeg, path);
     Jpeg_ = std::move(jpeg);
     Bitmap_ = QImage();

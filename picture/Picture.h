@@ -11,17 +11,22 @@
 #include <memory>
 #include <string>
 
+class TFileSystem;
 class TJpegPicture;
 
 class TPicture {
 public:
     TPicture();
     ~TPicture();
+    TPicture(TPicture&&) noexcept;
+    TPicture& operator=(TPicture&&) noexcept;
 
     // Loads a picture file, chosen by its extension ("jpg", "jpeg", "jpe", "jfif"). On failure the
     // picture is unchanged and one of these is thrown: EInvalidGraphic for another extension,
     // EFOpenError when the file cannot be opened, EJpegError when its header cannot be read.
     void LoadFromFile(const std::string& path);
+    // The same, reading the file through fs.
+    void LoadFromFile(const std::string& path, const TFileSystem& fs);
     // Shows a bitmap (the placeholder).
     void Assign(const QImage& bitmap);
 

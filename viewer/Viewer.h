@@ -8,6 +8,7 @@
 #include "PictureCanvas.h"
 #include "WorkArea.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -27,6 +28,8 @@ class TCatalogueScanner;
 struct TCatalogueScan;
 class QTimer;
 class TAutostart;
+class TPictureLoader;
+struct TLoaded;
 class TFileSystem;
 class TSettingsStore;
 class TTimer;
@@ -71,8 +74,17 @@ public:
 
     // Loads the file at path if one exists, fits the window to the picture within the maximum
     // box, keeps it on the work-area edges it touched and names the file in the title and the
-    // tip. Throws when the file cannot be loaded or fitted; the window is then unchanged.
+    // tip. The file is checked, read and decoded off the window's thread and shown when it
+    // arrives, unless a later call came first; a failure to load or fit is then shown in an
+    // error box and leaves the window unchanged. An empty path is shown at once, throwing when
+    // the window cannot be fitted.
     void ShowPicture(const std::string& path);
+    // True while a picture asked for is not shown yet.
+    bool PicturePending() const;
+    // The path read ahead for the next step, empty for none.
+    std::string AheadPath() const;
+    // True once the picture read ahead is read and decoded.
+    bool AheadReady() const;
 
     // The window's place and size in screen pixels: as the program last set them (the window
     // manager's reports can lag behind), or where the window manager moved the window. Every
@@ -179,6 +191,12 @@ private:
     void FormMouseWheelUp();
     void FormMouseWheelDown();
     void Step(std::string (TViewerPictures::*choose)());
+    void ShowPicture(const std::string& path, bool keyStep);
+    void PictureLoaded(TLoaded& loaded);
+    void Present(const std::string& path, std::unique_ptr<TPicture> picture);
+    void ReadAheadNext(bool afterKey);
+    void RestartTimer();
+    TPictureLoader& Loader();
     void Image1MouseDown(QMouseEvent* event);
     void WindowMoved(QPoint at);
     void MoveSettleTimeout();
@@ -196,6 +214,11 @@ private:
     TPicture Picture_;
     TPictureCanvas Canvas_;
     int PictureSerial_ = 0; // tells a check of the rest of an earlier picture from this one's
+    TPictureLoader* Loader_ = nullptr; // made at the first picture asked for
+    bool KeyStepPending_ = false;      // the picture asked for answers a key or wheel step
+    std::string DrawError_;            // a data error met decoding, for the first paint
+    QElapsedTimer StepClock_;          // since the newest picture was asked for
+    bool PaintAwaited_ = false;        // a picture came and has not been painted yet
     QRect Bounds_;
     bool AlphaBlend_ = true;
     int AlphaBlendValue_ = 154;

@@ -33,6 +33,11 @@ QString ButtonName(Qt::MouseButton button) {
 } // namespace
 
 void TViewer::Timer1Timer() {
+    // The show waits for a picture still on its way (a slow disk, a large file) rather than
+    // choosing another that would supersede it: with every tick superseding the one before,
+    // pictures slower than the interval would never show.
+    if (PicturePending())
+        return;
     const std::string path = ViewerOptions->RandomImages ? ViewerPictures->RandomPicture()
                                                          : ViewerPictures->NextPicture();
     ShowPicture(path);
@@ -49,20 +54,19 @@ void TViewer::FormKeyDown(int key) {
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Down:
-        ShowPicture(ViewerPictures->PreviousPicture());
+        Step(&TViewerPictures::PreviousPicture);
         break;
     case Qt::Key_Right:
     case Qt::Key_Up:
-        ShowPicture(ViewerPictures->NextPicture());
+        Step(&TViewerPictures::NextPicture);
         break;
     case Qt::Key_R:
-        ShowPicture(ViewerPictures->RandomPicture());
+        Step(&TViewerPictures::RandomPicture);
         break;
     default:
+        RestartTimer();
         break;
     }
-    if (Timer1->Interval() != 0)
-        Timer1->SetEnabled(true);
 }
 
 void TViewer::wheelEvent(QWheelEvent* event) {
@@ -90,11 +94,11 @@ void TViewer::FormMouseWheelDown() {
 }
 
 void TViewer::Step(std::string (TViewerPictures::*choose)()) {
+    // The path is chosen now, so the history is as the keys went; the countdown starts again
+    // once the picture is shown, and not at all when it fails.
     const std::string path = (ViewerPictures.get()->*choose)();
     Timer1->SetEnabled(false);
-    ShowPicture(path);
-    if (Timer1->Interval() != 0)
-        Timer1->SetEnabled(true);
+    ShowPicture(path, true);
 }
 
 void TViewer::mousePressEvent(QMouseEvent* event) {

@@ -4,7 +4,11 @@
 #include "Application.h"
 #include "FileSystem.h"
 #include "Fitting.h"
+#include "PictureLoader.h"
+#include "Timer.h"
+#include "Trace.h"
 #include "ViewerOptions.h"
+#include "ViewerPictures.h"
 #include "WindowHints.h"
 
 #include <QFile>
@@ -12,6 +16,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
+
+#include <stdexcept>
 
 namespace {
 
@@ -27,13 +33,95 @@ QString FileNameOf(const std::string& path) {
 } // namespace
 
 void TViewer::ShowPicture(const std::string& path) {
-    if (Fs_->FileExists(path)) {
-        Picture_.LoadFromFile(path);
+    ShowPicture(path, false);
+}
+
+bool TViewer::PicturePending() const {
+    return Loader_ && Loader_->Pending();
+}
+
+std::string TViewer::AheadPath() const {
+    return Loader_ ? Loader_->AheadPath() : std::string();
+}
+
+bool TViewer::AheadReady() const {
+    return Loader_ && Loader_->AheadReady();
+}
+
+TPictureLoader& TViewer::Loader() {
+    if (!Loader_) {
+        Loader_ = new TPictureLoader(*Fs_, this);
+        Loader_->OnLoaded = [this](TLoaded& loaded) { RunHandler([&] { PictureLoaded(loaded); }); };
+    }
+    return *Loader_;
+}
+
+void TViewer::ShowPicture(const std::string& path, bool keyStep) {
+    // A key step superseded by another kind of step would leave the slide show stopped.
+    if (KeyStepPending_ && !keyStep && PicturePending())
+        RestartTimer();
+    KeyStepPending_ = false;
+    StepClock_.start();
+    const QSize box =
+        ViewerOptions ? QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight) : QSize();
+    if (path.empty()) {
+        // Nothing to read: no reason to wait.
+        Loader().Cancel();
+        Present(path, nullptr);
+        if (keyStep)
+            RestartTimer();
+        ReadAheadNext(keyStep);
+        return;
+    }
+    KeyStepPending_ = keyStep;
+    Loader().Request(path, box, devicePixelRatioF());
+}
+
+void TViewer::PictureLoaded(TLoaded& loaded) {
+    const bool keyStep = KeyStepPending_;
+    KeyStepPending_ = false;
+    // What comes next is read while this one is looked at, whatever became of this one.
+    try {
+        if (!loaded.Error.empty())
+            throw std::runtime_error(loaded.Error);
+        if (loaded.Found && loaded.Picture)
+            DrawError_ = loaded.DrawError;
+        Present(loaded.Path, loaded.Found ? std::move(loaded.Picture) : nullptr);
+    } catch (...) {
+        // A failed key step leaves the slide show stopped until a later step succeeds.
+        ReadAheadNext(keyStep);
+        throw;
+    }
+    if (keyStep)
+        RestartTimer();
+    ReadAheadNext(keyStep);
+}
+
+void TViewer::ReadAheadNext(bool afterKey) {
+    if (!ViewerPictures || !ViewerOptions)
+        return;
+    // What the next tick shows, or after a key the next in order.
+    const std::string next = !afterKey && ViewerOptions->RandomImages
+                                 ? ViewerPictures->UpcomingRandom()
+                                 : ViewerPictures->UpcomingNext();
+    Loader().ReadAhead(next, QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight),
+                       devicePixelRatioF());
+}
+
+void TViewer::RestartTimer() {
+    if (Timer1->Interval() != 0)
+        Timer1->SetEnabled(true);
+}
+
+void TViewer::Present(const std::string& path, std::unique_ptr<TPicture> picture) {
+    if (picture) {
+        Picture_ = std::move(*picture);
         ShownPath_ = path;
         ++PictureSerial_;
         Canvas_.PictureChanged();
         ResetShape();
         update();
+        PaintAwaited_ = true;
     }
     const TWorkArea work = WorkArea();
     const TFittedSize fit = FitToBox(Picture_.Width(), Picture_.Height(),
@@ -58,9 +146,23 @@ void TViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::transparent);
     try {
         Canvas_.Draw(painter, Picture_, rect(), devicePixelRatioF());
+        // Found by the decode made before the picture came to be shown: reported now, at the
+        // first paint, and no measure of a picture that failed.
+        if (!DrawError_.empty()) {
+            const std::string error = std::move(DrawError_);
+            DrawError_.clear();
+            PaintAwaited_ = false;
+            Application->ShowError(QString::fromLocal8Bit(error.c_str()));
+        }
+        if (PaintAwaited_) {
+            // How long the step took to reach the screen, for the benchmark.
+            PaintAwaited_ = false;
+            Trace("painted", QString::number(StepClock_.nsecsElapsed() / 1e6, 'f', 1));
+        }
         CheckRestOfPicture();
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
+        PaintAwaited_ = false;
         Application->ShowException(e);
     }
     DrawCaption(painter);

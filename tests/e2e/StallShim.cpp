@@ -1,6 +1,7 @@
 // A folder that hangs as a stalled network share does, for the end-to-end tests: loaded with
 // LD_PRELOAD, it makes every call that opens or inspects a path containing $GLIMMORA_STALL_PATH
-// wait while the file $GLIMMORA_STALL_CONTROL exists. The test removes that file to end the
+// wait while the file $GLIMMORA_STALL_CONTROL exists, and makes that name with ".reached" added
+// when a call first waits, so the test knows. The test removes the control file to end the
 // stall. Nothing changes while either variable is unset.
 // The system's headers that declare the wrapped calls are left out: their declarations would
 // clash with these definitions. Structures pass through as opaque pointers.
@@ -8,6 +9,7 @@
 #include <sys/syscall.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -29,8 +31,20 @@ bool Stalled(const char* path) {
     return syscall(SYS_faccessat, AtCurrentFolder, control, 0) == 0;
 }
 
+void MarkReached() {
+    char reached[4096];
+    std::snprintf(reached, sizeof reached, "%s.reached", std::getenv("GLIMMORA_STALL_CONTROL"));
+    constexpr int WriteCreate = 01 | 0100; // O_WRONLY | O_CREAT
+    const long file = syscall(SYS_openat, AtCurrentFolder, reached, WriteCreate, 0644);
+    if (file >= 0)
+        syscall(SYS_close, file);
+}
+
 void WaitWhileStalled(const char* path) {
     const timespec pause{0, 50 * 1000 * 1000};
+    if (!Stalled(path))
+        return;
+    MarkReached();
     while (Stalled(path))
         nanosleep(&pause, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -167,4 +168,54 @@ TEST(TViewerPicturesRandom, SameSeedSameDraws) {
     a.Pictures = b.Pictures = {"A", "B", "C", "D", "E", "F", "G"};
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(a.RandomPicture(), b.RandomPicture());
+}
+
+TEST_F(THistoryTest, UpcomingNextNamesWhatNextHandsOutWithoutHandingItOut) {
+    EXPECT_EQ(Pictures.UpcomingNext(), "");
+    Catalogue({"A", "B", "C"});
+    // Along the newest end, back in the history, past the end of the catalogue, and with a
+    // position left beyond the newest entry.
+    const std::function<void()> moves[] = {
+        [] {},
+        [this] { Next(1); },
+        [this] { Next(2); },
+        [this] { Previous(2); },
+        [this] { Pictures.RandomPicture(); },
+        [this] { Pictures.HistoryPos = 50; },
+    };
+    for (const auto& move : moves) {
+        move();
+        const auto history = Pictures.History;
+        const std::string upcoming = Pictures.UpcomingNext();
+        EXPECT_EQ(Pictures.History, history);
+        EXPECT_EQ(upcoming, Pictures.NextPicture());
+    }
+}
+
+TEST_F(THistoryTest, UpcomingRandomKeepsTheSequenceOfDraws) {
+    const TPaths catalogue{"A", "B", "C", "D", "E", "F", "G"};
+    TViewerPictures plain{nullptr, 777u};
+    TViewerPictures peeking{nullptr, 777u};
+    plain.Pictures = peeking.Pictures = catalogue;
+    for (int i = 0; i < 40; ++i) {
+        // Peeking once, twice or not at all before a draw changes nothing that is drawn.
+        for (int peek = 0; peek < i % 3; ++peek)
+            EXPECT_EQ(peeking.UpcomingRandom(), peeking.UpcomingRandom());
+        const std::string peeked = i % 3 ? peeking.UpcomingRandom() : std::string();
+        const std::string drawn = peeking.RandomPicture();
+        if (!peeked.empty()) {
+            EXPECT_EQ(drawn, peeked);
+        }
+        EXPECT_EQ(drawn, plain.RandomPicture()) << i;
+    }
+}
+
+TEST_F(THistoryTest, UpcomingRandomIsDrawnAgainForAChangedCatalogue) {
+    Catalogue({"A", "B", "C"});
+    EXPECT_NE(Pictures.UpcomingRandom(), "");
+    Catalogue({"X"});
+    EXPECT_EQ(Pictures.UpcomingRandom(), "X");
+    EXPECT_EQ(Pictures.RandomPicture(), "X");
+    Catalogue({});
+    EXPECT_EQ(Pictures.UpcomingRandom(), "");
 }

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "CatalogueScanner.h"
+#include "PictureLoader.h"
 #include "RegFileStore.h"
 #include "TestSupport.h"
 #include "Viewer.h"
@@ -33,6 +34,8 @@ protected:
     void TearDown() override {
         StopForms();
         Application->ErrorBoxHook = nullptr;
+        // The loader's threads may still read through the test's file system.
+        EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
     }
 
     // Writes settings as the program would, adjusted by the test, before the viewer starts.

@@ -80,12 +80,14 @@ TEST_F(FailingPicturesTest, EachFailureIsReportedAndTheShowGoesOn) {
         o.RandomImages = false;
         o.TimerDelay = 60000;
     });
+    // Left unshown, so that only the test's own paints draw it: an error found drawing then
+    // comes only with them, apart from one found loading.
     TViewer& viewer = Start();
-    viewer.show();
     ASSERT_EQ(viewer.ViewerPictures->Pictures.size(), pictures.size());
     Errors.clear();
     for (size_t tick = 0; tick < pictures.size(); ++tick) {
         emit viewer.Timer1->Timeout();
+        WaitForPicture();
         const std::string shown = viewer.ViewerPictures->History.back();
         const TFolderPicture& expected = pictures.at(shown);
         const size_t afterLoad = Errors.size();

@@ -61,6 +61,7 @@ TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn) {
         BreakPictures();
         Errors.clear();
         EXPECT_NO_THROW(row.Send()) << row.Name;
+        WaitForPicture();
         ASSERT_EQ(Errors.size(), 1u) << row.Name;
         EXPECT_EQ(Errors[0].rfind("JPEG error #", 0), 0u) << Errors[0];
         Viewer_.reset();

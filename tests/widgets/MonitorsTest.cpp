@@ -59,7 +59,7 @@ TEST_F(MonitorsTest, FittingKeepsTheEdgesOfTheMonitorItIsOn) {
     const std::string tall = MakePicture("tall.jpg", 100, 400);
     TViewer& viewer = Start();
     viewer.SetBounds(2560 - 340, 770 - 161, 340, 161); // bottom-right corner of the right one
-    viewer.ShowPicture(tall);
+    Show(tall);
     EXPECT_EQ(Bounds(), QRect(2560 - 64, 770 - 255, 64, 255));
 }
 

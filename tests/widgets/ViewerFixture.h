@@ -4,6 +4,8 @@
 #include "FormFixture.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QRect>
 
@@ -22,7 +24,21 @@ protected:
 
     std::string PictureFolder() const { return PictureFolder_; }
 
-    TViewer& Start() { return StartViewer(); }
+    TViewer& Start(const TFileSystem* fs = nullptr) { return StartViewer(nullptr, fs); }
+
+    // Lets the window's thread take the answers of the loader until the picture asked for last
+    // is on screen (or failed); the test fails after a generous minute.
+    void WaitForPicture() {
+        const QDeadlineTimer deadline(60000);
+        while (Viewer_->PicturePending() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        ASSERT_FALSE(Viewer_->PicturePending()) << "the picture never arrived";
+    }
+    // Shows the picture as ShowPicture does and waits until it is on screen (or failed).
+    void Show(const std::string& path) {
+        Viewer_->ShowPicture(path);
+        WaitForPicture();
+    }
 
     QRect Bounds() const {
         return {Viewer_->Left(), Viewer_->Top(), Viewer_->Width(), Viewer_->Height()};

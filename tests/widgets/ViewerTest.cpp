@@ -71,7 +71,7 @@ TEST_F(ViewerTest, WindowOnTheBottomRightStaysThereFromPictureToPicture) {
         TViewer& viewer = Start();
         viewer.SetBounds(Work.Right - 340, Work.Bottom - 161, 340, 161);
         for (const std::string& path : pictures) {
-            viewer.ShowPicture(path);
+            Show(path);
             EXPECT_EQ(viewer.Left() + viewer.Width(), Work.Right) << path;
             EXPECT_EQ(viewer.Top() + viewer.Height(), Work.Bottom) << path;
         }
@@ -83,7 +83,7 @@ TEST_F(ViewerTest, WindowTouchingNoEdgeKeepsItsTopLeft) {
     const std::string tall = MakePicture("tall.jpg", 100, 400);
     TViewer& viewer = Start();
     viewer.SetBounds(300, 200, 340, 161);
-    viewer.ShowPicture(tall);
+    Show(tall);
     EXPECT_EQ(Bounds(), QRect(300, 200, 64, 255));
 }
 
@@ -92,16 +92,16 @@ TEST_F(ViewerTest, WindowAsTallAsTheWorkAreaEndsBottomAligned) {
     Settings([](TViewerOptions& o) { o.StickyViewer = false; });
     TViewer& viewer = Start();
     viewer.SetBounds(300, 0, 340, Work.Bottom);
-    viewer.ShowPicture(wide);
+    Show(wide);
     EXPECT_EQ(Bounds(), QRect(300, Work.Bottom - 85, 340, 85));
 }
 
 TEST_F(ViewerTest, MissingFileKeepsThePictureButNamesIt) {
     const std::string wide = MakePicture("wide.jpg", 400, 100);
-    TViewer& viewer = Start();
-    viewer.ShowPicture(wide);
+    Start();
+    Show(wide);
     const QRect before = Bounds();
-    viewer.ShowPicture(PictureFolder() + "/gone.jpg");
+    Show(PictureFolder() + "/gone.jpg");
     EXPECT_EQ(Bounds(), before);
     EXPECT_EQ(Title(), QStringLiteral("Glimmora Viewer - gone.jpg"));
 }
@@ -118,11 +118,14 @@ TEST_F(ViewerTest, PictureThatFailsToLoadChangesNothing) {
 
     TViewer& viewer = Start();
     viewer.SetBounds(300, 200, 10, 10);
-    viewer.ShowPicture(wide);
+    Show(wide);
     const QRect before = Bounds();
     const QString title = Title();
-    EXPECT_THROW(viewer.ShowPicture(bad.toStdString()), EJpegError);
-    EXPECT_THROW(viewer.ShowPicture(notes.toStdString()), EInvalidGraphic);
+    Show(bad.toStdString());
+    Show(notes.toStdString());
+    ASSERT_EQ(Errors.size(), 2u);
+    EXPECT_EQ(Errors[0].rfind("JPEG error #", 0), 0u) << Errors[0];
+    EXPECT_EQ(Errors[1], "Unknown picture file extension (.txt)");
     EXPECT_EQ(Bounds(), before);
     EXPECT_EQ(Title(), title);
 }
@@ -177,6 +180,7 @@ protected:
 
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(Viewer_.get(), key, mods);
+        WaitForPicture();
         ShownWidths.push_back(Viewer_->Width());
     }
 
@@ -184,6 +188,7 @@ protected:
         QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(Viewer_.get(), &event);
+        WaitForPicture();
     }
 
     std::vector<int> ShownWidths;

@@ -1,0 +1,3 @@
+#include "MemoryRelease.h"
+
+void ReturnLargeBlocksWhenFreed() {}

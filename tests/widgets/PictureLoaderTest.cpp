@@ -1,0 +1,227 @@
+// Pictures are checked, read and decoded off the window's thread: a file that stalls holds up
+// nothing, answers come in the order asked with newer steps superseding older ones, failures
+// keep the slide timer's rule, and the picture the next step shows is read ahead.
+#include "StallingFileSystem.h"
+#include "Timer.h"
+#include "ViewerFixture.h"
+
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class PictureLoaderTest : public ViewerFixture {
+protected:
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        // Heights 255 in the default box: widths 100, 200, 300 tell them apart.
+        MakePicture("a.jpg", 100, 255);
+        MakePicture("b.jpg", 200, 255);
+        MakePicture("c.jpg", 300, 255);
+        Settings([this](TViewerOptions& o) {
+            o.Directories.Add(PictureFolder());
+            o.RandomImages = false;
+            o.TimerDelay = 60000;
+        });
+    }
+
+    void TearDown() override {
+        Fs.Release();
+        ViewerFixture::TearDown();
+    }
+
+    TViewer& StartShown() {
+        TViewer& viewer = Start(&Fs);
+        viewer.show();
+        return viewer;
+    }
+
+    // Lets the window's thread run until done holds; the test fails after a generous minute.
+    void WaitUntil(const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(60000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(done());
+    }
+
+    void Key(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(Viewer_.get(), &press);
+    }
+
+    std::string ShownName() const {
+        return Application->Title.toStdString().substr(std::string("Glimmora Viewer - ").size());
+    }
+    static std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+    // A picture of the catalogue made unreadable as a JPEG.
+    static void Break(const std::string& path) {
+        QFile bad(QString::fromStdString(path));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("broken");
+    }
+
+    TStallingFileSystem Fs;
+};
+
+TEST_F(PictureLoaderTest, AStalledFileHoldsUpNothingAndALaterStepSupersedesIt) {
+    TViewer& viewer = StartShown();
+    const auto pictures = viewer.ViewerPictures->Pictures;
+    Fs.Stall(pictures[1]); // what Right shows first
+    Key(Qt::Key_Right);
+    WaitUntil([this] { return Fs.Waiting(); });
+    // The window's thread is free: it moves, and the next step shows while the file hangs.
+    viewer.SetBounds(400, 300, viewer.Width(), viewer.Height());
+    EXPECT_EQ(viewer.Left(), 400);
+    Key(Qt::Key_Right);
+    WaitForPicture();
+    EXPECT_EQ(ShownName(), NameOf(pictures[2]));
+    const int width = viewer.Width();
+    // The stalled picture, released at last, was superseded: it never shows.
+    Fs.Release();
+    WaitUntil([this] { return !Fs.Waiting(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownName(), NameOf(pictures[2]));
+    EXPECT_EQ(viewer.Width(), width);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(viewer.Timer1->Running());
+}
+
+TEST_F(PictureLoaderTest, StepsFasterThanTheDiskEndOnTheLastOne) {
+    TViewer& viewer = StartShown();
+    for (int i = 0; i < 5; ++i)
+        Key(Qt::Key_Right);
+    EXPECT_EQ(viewer.ViewerPictures->History.size(), 5u); // chosen at each key
+    WaitForPicture();
+    EXPECT_EQ(ShownName(), NameOf(viewer.ViewerPictures->History.back()));
+    EXPECT_TRUE(viewer.Timer1->Running());
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(PictureLoaderTest, FailuresKeepTheSlideTimersRule) {
+    const struct {
+        const char* Name;
+        bool KeyStep;
+        bool RunsAfter;
+    } rows[] = {{"key", true, false}, {"tick", false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TViewer& viewer = StartShown();
+        const std::string broken = viewer.ViewerPictures->UpcomingNext();
+        Break(broken);
+        Fs.Stall(broken);
+        Errors.clear();
+        if (row.KeyStep)
+            Key(Qt::Key_Right);
+        else
+            emit viewer.Timer1->Timeout();
+        WaitUntil([this] { return Fs.Waiting(); });
+        // The countdown waits for the key's picture; a tick's goes on.
+        EXPECT_EQ(viewer.Timer1->Running(), !row.KeyStep);
+        Fs.Release();
+        WaitForPicture();
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0].rfind("JPEG error #", 0), 0u) << Errors[0];
+        EXPECT_EQ(viewer.Timer1->Running(), row.RunsAfter);
+        EXPECT_NE(ShownName(), NameOf(broken));
+        // A later key step that shows its picture starts the countdown again.
+        Key(Qt::Key_Right);
+        WaitForPicture();
+        EXPECT_EQ(Errors.size(), 1u);
+        EXPECT_TRUE(viewer.Timer1->Running());
+    }
+}
+
+TEST_F(PictureLoaderTest, TicksWaitForAPictureStillOnItsWay) {
+    TViewer& viewer = StartShown();
+    const std::string slow = viewer.ViewerPictures->UpcomingNext();
+    Fs.Stall(slow);
+    emit viewer.Timer1->Timeout();
+    WaitUntil([this] { return Fs.Waiting(); });
+    const auto history = viewer.ViewerPictures->History;
+    emit viewer.Timer1->Timeout();
+    emit viewer.Timer1->Timeout();
+    EXPECT_EQ(viewer.ViewerPictures->History, history);
+    Fs.Release();
+    WaitForPicture();
+    EXPECT_EQ(ShownName(), NameOf(slow));
+    emit viewer.Timer1->Timeout();
+    WaitForPicture();
+    EXPECT_EQ(viewer.ViewerPictures->History.size(), history.size() + 1);
+}
+
+TEST_F(PictureLoaderTest, AStalledKeyStepSupersededByAnotherShowLeavesTheShowRunning) {
+    TViewer& viewer = StartShown();
+    Fs.Stall(viewer.ViewerPictures->UpcomingNext());
+    Key(Qt::Key_Right);
+    WaitUntil([this] { return Fs.Waiting(); });
+    EXPECT_FALSE(viewer.Timer1->Running());
+    viewer.ShowPicture(viewer.ViewerPictures->Pictures[0]);
+    EXPECT_TRUE(viewer.Timer1->Running());
+    WaitForPicture();
+    EXPECT_EQ(ShownName(), NameOf(viewer.ViewerPictures->Pictures[0]));
+}
+
+TEST_F(PictureLoaderTest, TheNextPictureIsReadAheadAndTakenWithoutReadingAgain) {
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        Settings([this, random](TViewerOptions& o) {
+            o.Directories.Add(PictureFolder());
+            o.RandomImages = random;
+            o.TimerDelay = 60000;
+        });
+        TViewer& viewer = StartShown();
+        for (int tick = 0; tick < 6; ++tick) {
+            // What the next tick shows is the picture read ahead.
+            const std::string ahead = viewer.AheadPath();
+            ASSERT_FALSE(ahead.empty());
+            WaitUntil([&] { return viewer.AheadReady(); });
+            const int reads = Fs.Reads(ahead);
+            emit viewer.Timer1->Timeout();
+            WaitForPicture();
+            EXPECT_EQ(viewer.ViewerPictures->History.back(), ahead);
+            EXPECT_EQ(ShownName(), NameOf(ahead));
+            // Unless the next draw reads the same picture ahead once more.
+            if (viewer.AheadPath() != ahead) {
+                EXPECT_EQ(Fs.Reads(ahead), reads);
+            }
+        }
+        // After a key, the next in order.
+        Key(Qt::Key_Left);
+        WaitForPicture();
+        EXPECT_EQ(viewer.AheadPath(), viewer.ViewerPictures->UpcomingNext());
+        EXPECT_TRUE(Errors.empty());
+    }
+}
+
+TEST_F(PictureLoaderTest, APictureChangedAfterItWasReadAheadIsReadAgain) {
+    TViewer& viewer = StartShown();
+    const std::string ahead = viewer.AheadPath();
+    ASSERT_EQ(ahead, viewer.ViewerPictures->UpcomingNext());
+    WaitUntil([&] { return viewer.AheadReady(); });
+    ASSERT_EQ(Fs.Reads(ahead), 1);
+    QImage wider(400, 255, QImage::Format_RGB32);
+    wider.fill(Qt::darkGreen);
+    ASSERT_TRUE(wider.save(QString::fromStdString(ahead), "JPG"));
+    emit viewer.Timer1->Timeout();
+    WaitForPicture();
+    EXPECT_EQ(Fs.Reads(ahead), 2);
+    EXPECT_EQ(viewer.Width(), 340); // 400 x 255 fitted into the default box
+}
+
+TEST_F(PictureLoaderTest, TheWindowGoesWithoutWaitingForAStalledRead) {
+    TViewer& viewer = StartShown();
+    Fs.Stall(viewer.ViewerPictures->UpcomingNext());
+    emit viewer.Timer1->Timeout();
+    WaitUntil([this] { return Fs.Waiting(); });
+    Viewer_.reset(); // returns while the read still hangs
+    EXPECT_TRUE(Fs.Waiting());
+    Fs.Release();
+    WaitUntil([this] { return !Fs.Waiting(); });
+    QCoreApplication::processEvents(); // the abandoned answer finds no one
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// Checks, reads and decodes pictures off the window's thread, so that no disk or network can
+// hold the window up. Each request runs on a thread of its own that is never joined: a read
+// that stalls is abandoned, and the program can end while it hangs. Decodes run one at a time.
+// The answer to the newest request arrives as an event on the loader's thread; a request
+// supersedes every earlier one not yet answered, whose answers are dropped. One picture may be
+// read ahead, for a request expected next.
+
+#include "Picture.h"
+
+#include <QObject>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TFileSystem;
+struct TAhead;
+struct TLoaderShared;
+
+// What a request found.
+struct TLoaded {
+    std::uint64_t Serial = 0; // of the request answered
+    std::string Path;
+    bool Found = false;                // a file (not a folder) exists at the path
+    std::unique_ptr<TPicture> Picture; // loaded, decoded for the box; null unless found and loaded
+    std::string Error;                 // why loading failed; empty when it did not
+    std::string DrawError;  // a data error met while decoding, reported at the first paint
+    bool ReadAhead = false; // the picture was the one read ahead
+};
+
+class TPictureLoader : public QObject {
+    Q_OBJECT
+public:
+    // fs must outlive every thread the loader starts (the platform's own does).
+    explicit TPictureLoader(const TFileSystem& fs, QObject* parent = nullptr);
+    // Never waits: threads still at work are abandoned and their answers dropped.
+    ~TPictureLoader() override;
+
+    // Asks for the picture at path, to be fitted into box (pixels) at ratio device pixels per
+    // pixel and decoded for it. Supersedes every request not yet answered. Returns its serial.
+    std::uint64_t Request(const std::string& path, QSize box, qreal ratio);
+    // Drops every request not yet answered.
+    void Cancel();
+    // Reads and decodes path ahead for a request that may follow, replacing the picture read
+    // ahead before; a request for the same path and box takes it unless the file changed since
+    // (its size or time of last change). An empty path only drops what was read ahead.
+    void ReadAhead(const std::string& path, QSize box, qreal ratio);
+
+    // True while a request awaits its answer.
+    bool Pending() const { return Pending_; }
+    // The path read ahead (or being read), empty for none.
+    std::string AheadPath() const;
+    // True once the picture read ahead is read and decoded.
+    bool AheadReady() const;
+
+    // Called with each answer to the newest request, on the loader's thread.
+    std::function<void(TLoaded&)> OnLoaded;
+
+    // Waits until every thread any loader started has ended, at most timeout milliseconds;
+    // true when they have. For tests, whose stand-in file systems must outlive the threads.
+    static bool WaitForThreads(int timeout);
+
+    // The device pixels the viewer draws a picture of that size in, fitted into box.
+    static QSize DrawnSize(int width, int height, QSize box, qreal ratio);
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    const TFileSystem& Fs_;
+    std::shared_ptr<TLoaderShared> Shared_;
+    std::shared_ptr<TAhead> Ahead_;
+    std::uint64_t Serial_ = 0;
+    bool Pending_ = false;
+};
