@@ -155,10 +155,12 @@ e2e_cleanup() {
   for pid in "${e2e_pids[@]}"; do
     stop_glimmora "$pid"
   done
+  e2e_platform_cleanup
   rm -rf "$E2E_TMP"
   exit "$status"
 }
 trap e2e_cleanup EXIT
+e2e_platform_cleanup() { :; }
 
 # ---------------------------------------------------------------- the trace
 
@@ -356,6 +358,9 @@ e2e_key_lines() { grep -c '^key ' "$TRACE" || true; }
 
 e2e_key_arrived() { [ "$(e2e_key_lines)" -gt "$1" ]; }
 
+# e2e_same_window TRACED WID: the window id the program traced for a key is window WID.
+e2e_same_window() { [ "$(($1))" -eq "$(($2))" ]; }
+
 # e2e_type WID KEY READY LOST: presses KEY (xdotool's notation, e.g. alt+c) once the command
 # READY holds for window WID, and waits until the program reports the key in that window. The
 # key is pressed again only when it has not arrived and the command LOST says where it went
@@ -369,7 +374,7 @@ e2e_type() {
     if wait_for 10 e2e_key_arrived "$before"; then
       line=$(grep '^key ' "$TRACE" | sed -n "$((before + 1))p")
       read -r _ line _ <<<"$line"
-      [ "$((line))" -eq "$((wid))" ] || fail "'$key' reached window $line, not $wid"
+      e2e_same_window "$line" "$wid" || fail "'$key' reached window $line, not $wid"
       return 0
     fi
     $lost "$wid" || fail "the program did not receive '$key', although window $wid was ready for it"
@@ -747,3 +752,8 @@ colour_rows() {
       }
       END { for (i = 1; i <= nrows; i++) { y = rows[i]; print oy + y, ox + first[y], ox + last[y], count[y] } }'
 }
+
+# The Windows build under Wine replaces what differs there.
+if [ -n "${GLIMMORA_WINE_PREFIX:-}" ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
+fi
