@@ -115,14 +115,18 @@ client_windows() {
 }
 
 eval "e2e_focus_managed_window() $(declare -f focus_window | tail -n +2)"
+# An unmanaged window is activated as a user would on Windows, by a click on it (a corner of
+# its own, where the program has nothing to click); Wine then hands it the keys.
 focus_window() {
   override_redirect "$1" || {
     e2e_focus_managed_window "$1"
     return 0
   }
   e2e_focus=$1
-  local attempt
+  local attempt x y
   for attempt in 1 2 3 4 5; do
+    read -r x y _ _ <<<"$(window_geometry "$1")"
+    click_at $((x + 3)) $((y + 3)) 1
     xdotool windowfocus "$1" >/dev/null 2>&1 || true
     wait_for 2 has_focus "$1" && return 0
   done
@@ -154,3 +158,6 @@ start_glimmora() {
   launch_glimmora "$@"
   wait_for 60 trace_has started || fail "glimmora (pid $GLIMMORA_PID) did not report that it started"
 }
+
+# Wine's file system enumerates a folder in an order of its own; its `dir /b` lists it so.
+folder_order() { wine_cmd cmd /c dir /b "$(windows_path "$1")" 2>/dev/null | tr -d '\r'; }

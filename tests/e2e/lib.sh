@@ -192,6 +192,10 @@ trace_count() { trace_lines | grep -cE -- "^$1( |\$)" || true; }
 # trace_text EVENT: the text of the event's last appearance after the mark.
 trace_text() { trace_lines | grep -E -- "^$1( |\$)" | tail -n 1 | sed -E "s/^$1 ?//"; }
 
+# folder_order DIR: the names in the folder, one a line, in the order the file system
+# enumerates them (the program's catalogue keeps that order).
+folder_order() { ls -U "$1"; }
+
 # ---------------------------------------------------------------- settings
 
 # write_settings NAME=VALUE...: writes the settings file from scratch. "Directory<n>" values
