@@ -81,6 +81,8 @@ set(CPACK_NSIS_CONTACT ${CPACK_PACKAGE_CONTACT})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_EXECUTABLE makensis)
+# A 64-bit installer for the 64-bit program (NSIS builds 32-bit ones unless told).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME glimmora-${PROJECT_VERSION}-setup)
 endif()
