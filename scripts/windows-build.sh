@@ -24,18 +24,21 @@ if [ "$(cat "$sdk/.unpacked" 2>/dev/null)" != "$stamp" ]; then
   echo "$stamp" >"$sdk/.unpacked"
 fi
 
-# The toolchain is chosen once, when the build folder is made; tests run under Wine with the
-# deployed DLLs and plugins (scripts/wine-run.sh --dlls).
+# The toolchain is chosen once, when the build folder is made. Tests run under Wine with the
+# deployed program's DLLs, the SDK's Qt DLLs (Qt6Test too) and its plugins (offscreen too).
+# The widget and dialog tests build for Windows, but under Wine 8 their executables hang at
+# start, before they list a test (seen both on Qt's offscreen and windows platforms), so the
+# cross build leaves them out; the Linux build and a build on Windows run them.
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$sdk/toolchain-mingw-w64.cmake")
 cmake -G Ninja -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$sdk/qt6-mingw;$sdk/libjpeg-turbo-mingw" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh;$PWD/$build/wine-prefix;--dlls;$PWD/$build/deploy" \
-  -DGLIMMORA_E2E_TESTS=OFF -DGLIMMORA_WERROR=ON >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh;$PWD/$build/wine-prefix;--dlls;$PWD/$build/deploy;--dlls;$sdk/qt6-mingw/bin;--plugins;$sdk/qt6-mingw/plugins" \
+  -DGLIMMORA_E2E_TESTS=OFF -DGLIMMORA_FORM_TESTS=OFF -DGLIMMORA_WERROR=ON >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build" -j 2 "${targets[@]}"
 
-# The folder a user could copy to a Windows machine: what the installer installs.
-rm -rf "$build/deploy"
+# The folder a user could copy to a Windows machine: what the installer installs. Files
+# already in place are left alone, so tests running from it meanwhile are not disturbed.
 cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null
