@@ -161,3 +161,26 @@ start_glimmora() {
 
 # Wine's file system enumerates a folder in an order of its own; its `dir /b` lists it so.
 folder_order() { wine_cmd cmd /c dir /b "$(windows_path "$1")" 2>/dev/null | tr -d '\r'; }
+
+# Under Wine a tray menu opened while a window of the program holds the X focus closes again at
+# once (Windows hands the menu the foreground; Wine does not). The focus goes to the panel
+# first, as it would be after a click on the task bar; a menu that closed by itself anyway is
+# opened again, as a user would.
+tray_menu() {
+  local panel attempt
+  panel=$(tint2_panel) || fail "no panel"
+  for attempt in 1 2 3; do
+    xdotool windowfocus "$panel" >/dev/null 2>&1 || true
+    wait_for 5 has_focus "$panel" || true
+    mark_trace_menus=$(grep -c '^menu$' "$TRACE" || true)
+    click_tray_icon right
+    wait_for 10 eval '[ "$(grep -c "^menu$" "$TRACE")" -gt "$mark_trace_menus" ]' ||
+      fail "no popup menu opened"
+    if wait_for 2 menu_open; then
+      choose_menu_key "$1"
+      return 0
+    fi
+    note "the tray menu closed by itself; opening it again"
+  done
+  fail "the tray menu closed by itself three times"
+}
