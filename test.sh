@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the code layout and the direction of includes, builds
 # Glimmora with every test and runs the whole suite:
-# unit and widget tests, then the end-to-end tests on a headless desktop, the model's tests
-# under Wine, the unit and widget tests under the sanitizers, and a minute of each fuzz target.
+# unit and widget tests, then the end-to-end tests on a headless desktop; the Windows build
+# (cross-built with mingw-w64 and the Windows SDK beside the repository) with its unit, widget
+# and dialog tests, its end-to-end tests and its installer under Wine; the unit and widget tests
+# under the sanitizers, and a minute of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh test
@@ -11,5 +13,7 @@ cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test "$@"
 bash scripts/wine-tests.sh
+bash scripts/wine-e2e-tests.sh
+bash scripts/wine-installer-test.sh
 bash scripts/sanitizer-tests.sh
 bash scripts/fuzz.sh 60

@@ -1,7 +1,26 @@
 # What `cmake --install` puts in place, and the packages CPack makes of it.
 include(GNUInstallDirs)
 
-install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  # A Windows program's folder holds the exe, the DLLs it loads and Qt's plugins beside it.
+  install(TARGETS glimmora RUNTIME DESTINATION .)
+  foreach(module Core Gui Widgets Network)
+    install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
+  endforeach()
+  install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+  # The compiler's runtime, where the compiler itself finds it.
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${dll_path}" OR NOT EXISTS "${dll_path}")
+      message(FATAL_ERROR "The compiler's runtime ${dll} was not found (${dll_path})")
+    endif()
+    install(FILES ${dll_path} DESTINATION .)
+  endforeach()
+else()
+  install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(UNIX AND NOT APPLE)
   set(app_id example.glimmora.Glimmora)
@@ -47,5 +66,25 @@ borderless, always-on-top, translucent window that fits itself to each photo,
 snaps to the edges of the screen and remembers its place. It lives in the
 system tray, with an options dialog for the folders, the slide interval, the
 order, the transparency and the frame's size.")
+
+# Windows: an NSIS installer with a Start-menu entry and an uninstaller (cpack -G NSIS).
+set(CPACK_NSIS_PACKAGE_NAME Glimmora)
+set(CPACK_NSIS_DISPLAY_NAME Glimmora)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Glimmora)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Glimmora)
+set(CPACK_PACKAGE_EXECUTABLES glimmora Glimmora)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_INSTALLED_ICON_NAME glimmora.exe)
+set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
+set(CPACK_NSIS_CONTACT ${CPACK_PACKAGE_CONTACT})
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_EXECUTABLE makensis)
+# A 64-bit installer for the 64-bit program (NSIS builds 32-bit ones unless told).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+if(WIN32)
+  set(CPACK_PACKAGE_FILE_NAME glimmora-${PROJECT_VERSION}-setup)
+endif()
 
 include(CPack)

@@ -17,7 +17,7 @@ test_pkgs=(
   libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core
-  g++-mingw-w64-x86-64-posix wine wine64 googletest
+  g++-mingw-w64-x86-64-posix wine wine64 googletest nsis
   clang-14 libclang-rt-14-dev
 )
 

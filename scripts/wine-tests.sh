@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Cross-compiles the slide-show model and its unit tests for 64-bit Windows and runs them under
-# Wine, headless, against Wine's own registry and file system. Everything stays in build/mingw,
-# the Wine prefix (build/mingw/wine-prefix) included. Extra arguments go to ctest.
+# Cross-builds the whole program and its tests for 64-bit Windows (scripts/windows-build.sh:
+# build/windows) and runs the unit, picture and fuzz-replay tests under Wine, against Wine's
+# registry and file system (the widget and dialog tests: see windows-build.sh). Wine needs an X
+# display for any window, even a hidden one, so they run on a headless desktop
+# (scripts/desktop-session.sh). The Wine prefix is the build's own (build/windows/wine-prefix).
+# Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/mingw
-
-# The toolchain is chosen once, when the build folder is made.
-toolchain=()
-[ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
-cmake -G Ninja -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_GUI=OFF -DGLIMMORA_E2E_TESTS=OFF \
-  -DGLIMMORA_WERROR=ON >/dev/null
-cmake --build "$build" -j 2
+build=build/windows
+if [ "${1:-}" != --on-desktop ]; then
+  bash scripts/windows-build.sh
+  exec bash scripts/desktop-session.sh -- bash "$0" --on-desktop "$@"
+fi
+shift
 
 export WINEPREFIX="$PWD/$build/wine-prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+# The tests choose Qt's offscreen platform themselves (the desktop's xcb is no Windows plugin).
+unset QT_QPA_PLATFORM
+export GLIMMORA_WINE_DISPLAY=1 # scripts/wine-run.sh keeps the desktop's DISPLAY
 mkdir -p "$WINEPREFIX"
 # One server for the whole run: without it every test waits seconds for Wine to wind down.
+/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
 # Creates the prefix on the first run (several seconds), so no test's discovery pays for it.

@@ -7,7 +7,8 @@ void Trace(const char* event, const QString& text) {
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    // No text mode: every platform ends the lines with \n alone, as the tests read them.
+    if (!file.open(QIODevice::Append))
         return;
     QByteArray line(event);
     if (!text.isNull())

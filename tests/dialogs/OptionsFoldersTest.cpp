@@ -88,7 +88,7 @@ TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing) {
         // A folder already listed gets no second entry.
         Add(options, root);
         EXPECT_EQ(Listed(options), expected);
-        ::unlink(SettingsPath.c_str());
+        ForgetSettings();
     }
 }
 
@@ -180,6 +180,9 @@ TEST_F(OptionsFoldersTest, AFailedScanEndsTheClickAndLeavesListAndCountAsTheyWer
 }
 
 TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names files in UTF-16: every name there is Unicode";
+#else
     const std::string odd = Dir / "caf\xE9";
     ASSERT_EQ(::mkdir(odd.c_str(), 0755), 0);
     ASSERT_TRUE(TFileSystem::Native().FolderExists(odd));
@@ -191,6 +194,7 @@ TEST_F(OptionsFoldersTest, FolderNamesThatAreNotUtf8SurviveTheList) {
     options.lbFolders->item(0)->setSelected(true);
     Click(options, &TOptions::bRemoveClick);
     EXPECT_EQ(Current().Directories.Count(), 0);
+#endif
 }
 
 TEST_F(OptionsFoldersTest, ListScrollsSidewaysAsFarAsTheWidestEntryPlusAnX) {

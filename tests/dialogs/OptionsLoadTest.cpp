@@ -186,6 +186,9 @@ namespace {
 // Settings that could not be read leave the viewer in its own place and size; the first load
 // meets controls that already show the defaults and so moves nothing.
 TEST_F(OptionsLoadTest, UnreadableSettingsLeaveTheViewerWhereTheFormPutIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the settings are the registry on Windows: no settings file to damage";
+#endif
     WriteFile(SettingsPath, "garbage\n");
     TOptions& options = Start();
     ASSERT_EQ(Errors.size(), 1u);

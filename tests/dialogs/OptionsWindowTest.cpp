@@ -65,7 +65,7 @@ TEST_F(OptionsWindowTest, EveryWayOfClosingSavesAndHides) {
         row.close(options);
         EXPECT_FALSE(options.isVisible());
         EXPECT_FALSE(SavedSettings()->RandomImages);
-        ::unlink(SettingsPath.c_str());
+        ForgetSettings();
     }
 }
 
@@ -135,12 +135,16 @@ TEST_F(OptionsWindowTest, ASizeBeingTypedIsLimitedBeforeItIsSaved) {
 }
 
 TEST_F(OptionsWindowTest, AFailedSaveIsReportedAndTheDialogClosesAllTheSame) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the settings are the registry on Windows: no settings file to fill a disk";
+#else
     TOptions& options = Start(std::make_shared<TFullDiskStore>(SettingsPath));
     options.ShowDialog();
     options.close();
     EXPECT_FALSE(options.isVisible());
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("Directory0"), std::string::npos) << Errors[0];
+#endif
 }
 
 TEST_F(OptionsWindowTest, CentredTheFirstTimeThenWhereTheUserLeftIt) {

@@ -15,7 +15,7 @@ declare -A fitted=([wide.jpg]="340 170" [tall.jpg]="102 255" [square.jpg]="255 2
 /usr/bin/convert -size 500x100 plasma: "$pictures/strip.jpg"
 
 # The catalogue lists a folder in the order the file system enumerates it.
-mapfile -t catalogue < <(ls -U "$pictures")
+mapfile -t catalogue < <(folder_order "$pictures")
 [ "${#catalogue[@]}" -eq 4 ] || fail "expected four pictures, found: ${catalogue[*]}"
 index_of() {
   local i

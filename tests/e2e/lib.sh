@@ -155,10 +155,12 @@ e2e_cleanup() {
   for pid in "${e2e_pids[@]}"; do
     stop_glimmora "$pid"
   done
+  e2e_platform_cleanup
   rm -rf "$E2E_TMP"
   exit "$status"
 }
 trap e2e_cleanup EXIT
+e2e_platform_cleanup() { :; }
 
 # ---------------------------------------------------------------- the trace
 
@@ -189,6 +191,10 @@ trace_count() { trace_lines | grep -cE -- "^$1( |\$)" || true; }
 
 # trace_text EVENT: the text of the event's last appearance after the mark.
 trace_text() { trace_lines | grep -E -- "^$1( |\$)" | tail -n 1 | sed -E "s/^$1 ?//"; }
+
+# folder_order DIR: the names in the folder, one a line, in the order the file system
+# enumerates them (the program's catalogue keeps that order).
+folder_order() { ls -U "$1"; }
 
 # ---------------------------------------------------------------- settings
 
@@ -356,6 +362,9 @@ e2e_key_lines() { grep -c '^key ' "$TRACE" || true; }
 
 e2e_key_arrived() { [ "$(e2e_key_lines)" -gt "$1" ]; }
 
+# e2e_same_window TRACED WID: the window id the program traced for a key is window WID.
+e2e_same_window() { [ "$(($1))" -eq "$(($2))" ]; }
+
 # e2e_type WID KEY READY LOST: presses KEY (xdotool's notation, e.g. alt+c) once the command
 # READY holds for window WID, and waits until the program reports the key in that window. The
 # key is pressed again only when it has not arrived and the command LOST says where it went
@@ -369,7 +378,7 @@ e2e_type() {
     if wait_for 10 e2e_key_arrived "$before"; then
       line=$(grep '^key ' "$TRACE" | sed -n "$((before + 1))p")
       read -r _ line _ <<<"$line"
-      [ "$((line))" -eq "$((wid))" ] || fail "'$key' reached window $line, not $wid"
+      e2e_same_window "$line" "$wid" || fail "'$key' reached window $line, not $wid"
       return 0
     fi
     $lost "$wid" || fail "the program did not receive '$key', although window $wid was ready for it"
@@ -828,3 +837,8 @@ make_pictures() {
   /usr/bin/convert -size "${3:-60x40}" plasma: "$1/0.jpg"
   for ((i = 1; i < $2; i++)); do cp "$1/0.jpg" "$1/$i.jpg"; done
 }
+
+# The Windows build under Wine replaces what differs there.
+if [ -n "${GLIMMORA_WINE_PREFIX:-}" ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
+fi

@@ -14,7 +14,9 @@
 #include <string>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -34,6 +36,19 @@ std::string CannotOpen(const std::string& path, const char* reason) {
     return "Cannot open file \"" + path + "\". " + reason;
 }
 
+// The message names the file and gives the system's reason: POSIX's words exactly; Windows
+// words its reasons its own way (and Wine differently again), so there only that one is given.
+void ExpectCannotOpen(const std::string& what, const std::string& path, const char* reason) {
+#ifdef _WIN32
+    (void)reason;
+    const std::string prefix = CannotOpen(path, "");
+    EXPECT_EQ(what.rfind(prefix, 0), 0u) << what;
+    EXPECT_GT(what.size(), prefix.size()) << "no reason given";
+#else
+    EXPECT_EQ(what, CannotOpen(path, reason));
+#endif
+}
+
 class PictureFileTest : public testing::Test {
 protected:
     // A picture already on screen, so a failed load can be seen to leave it alone.
@@ -50,10 +65,18 @@ protected:
 
 // --- Names ------------------------------------------------------------------------------
 
+// An odd name the file system allows: any bytes on POSIX; on Windows UTF-8 (its names are
+// UTF-16, and quotes and line breaks are not allowed in them).
+#ifdef _WIN32
+const char* const OddName = "caf\xc3\xa9 odd\xe2\x80\x94.jpg";
+#else
+const char* const OddName = "caf\xe9 \"odd\"\n.jpg";
+#endif
+
 TEST_F(PictureFileTest, ChoosesJpegByExtensionInAnyCase) {
     const TBytes jpeg = EncodeJpeg(QuadrantPicture(64, 32));
-    for (const char* name : {"a.jpg", "b.JPG", "c.jpeg", "d.JpEg", "e.jpe", "f.JFIF",
-                             "several.dots.jpg", "caf\xe9 \"odd\"\n.jpg"}) {
+    for (const char* name :
+         {"a.jpg", "b.JPG", "c.jpeg", "d.JpEg", "e.jpe", "f.JFIF", "several.dots.jpg", OddName}) {
         ShowPlaceholder();
         EXPECT_NO_THROW(Picture_.LoadFromFile(Folder_.MakeFile(name, jpeg))) << name;
         EXPECT_EQ(Picture_.Width(), 64) << name;
@@ -95,7 +118,7 @@ const TExtensionCase ExtensionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Names, PictureExtensionTest, testing::ValuesIn(ExtensionCases));
 
 TEST_F(PictureFileTest, DotInFolderNameIsNoExtension) {
-    ASSERT_EQ(mkdir((Folder_ / "folder.jpg").c_str(), 0700), 0);
+    Folder_.MakeFolder("folder.jpg");
     EXPECT_THROW(Picture_.LoadFromFile((Folder_ / "folder.jpg/picture")), EInvalidGraphic);
 }
 
@@ -117,18 +140,16 @@ struct TFailureCase {
 const TFailureCase FailureCases[] = {
     {"Missing", [](const TTempDir& f) { return (f / "x.jpg"); }, TFailure::Open,
      "No such file or directory"},
-    {"Folder",
-     [](const TTempDir& f) {
-         EXPECT_EQ(mkdir((f / "x.jpg").c_str(), 0700), 0);
-         return (f / "x.jpg");
-     },
-     TFailure::Open, "Is a directory"},
+    {"Folder", [](const TTempDir& f) { return f.MakeFolder("x.jpg"); }, TFailure::Open,
+     "Is a directory"},
+#ifndef _WIN32 // Windows has no named pipes in its file system
     {"Pipe",
      [](const TTempDir& f) {
          EXPECT_EQ(mkfifo((f / "x.jpg").c_str(), 0600), 0);
          return (f / "x.jpg");
      },
      TFailure::Open, "Not a regular file"},
+#endif
     {"MissingFolder", [](const TTempDir& f) { return (f / "nowhere/x.jpg"); }, TFailure::Open,
      "No such file or directory"},
     {"Png", [](const TTempDir& f) { return f.MakeFile("x.jpg", PngBytes()); }, TFailure::Jpeg,
@@ -156,7 +177,7 @@ TEST_P(PictureFailureTest, FailsClearlyAndKeepsThePicture) {
     } catch (const EFOpenError& e) {
         EXPECT_EQ(c.Kind, TFailure::Open);
         if (c.Reason) {
-            EXPECT_EQ(e.what(), CannotOpen(path, c.Reason));
+            ExpectCannotOpen(e.what(), path, c.Reason);
         }
     } catch (const EJpegError& e) {
         EXPECT_EQ(c.Kind, TFailure::Jpeg);
@@ -169,8 +190,12 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureFailureTest, testing::ValuesIn(FailureCas
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PictureFileTest, UnreadableFileGivesTheSystemsReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "chmod cannot take the right to read away on Windows";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
+#endif
     const std::string path = Folder_.MakeFile("locked.jpg", EncodeJpeg(QuadrantPicture(32, 32)));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     try {

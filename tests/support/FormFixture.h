@@ -1,11 +1,12 @@
 #pragma once
-// The base of the widget and dialog tests: a viewer over a temporary settings file, on a work
+// The base of the widget and dialog tests: a viewer over temporary settings (a file, or on
+// Windows a registry key of the test's own), on a work
 // area of the test's own, with the error boxes collected instead of shown.
 
 #include "Application.h"
 #include "CatalogueScanner.h"
 #include "PictureLoader.h"
-#include "RegFileStore.h"
+#include "TestSettingsStore.h"
 #include "TestSupport.h"
 #include "Viewer.h"
 #include "ViewerOptions.h"
@@ -36,19 +37,19 @@ protected:
         Application->ErrorBoxHook = nullptr;
         // The loader's threads may still read through the test's file system.
         EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
+        RemoveSettings(SettingsPath);
     }
 
     // Writes settings as the program would, adjusted by the test, before the viewer starts.
     void Settings(const std::function<void(TViewerOptions&)>& adjust) {
-        TViewerOptions options(std::make_shared<TRegFileStore>(SettingsPath));
+        TViewerOptions options(MakeSettingsStore(SettingsPath));
         adjust(options);
         options.SaveToRegistry();
     }
 
     // The settings as the file now holds them.
     std::unique_ptr<TViewerOptions> SavedSettings() const {
-        auto options =
-            std::make_unique<TViewerOptions>(std::make_shared<TRegFileStore>(SettingsPath));
+        auto options = std::make_unique<TViewerOptions>(MakeSettingsStore(SettingsPath));
         options->LoadFromRegistry();
         return options;
     }
@@ -59,7 +60,7 @@ protected:
                          const TFileSystem* fs = nullptr, bool waitForCatalogue = true) {
         StopForms();
         if (!store)
-            store = std::make_shared<TRegFileStore>(SettingsPath);
+            store = MakeSettingsStore(SettingsPath);
         Viewer_ = std::make_unique<TViewer>(std::move(store), fs, [this] {
             std::vector<TWorkArea> areas{Work};
             areas.insert(areas.end(), MoreMonitors.begin(), MoreMonitors.end());
@@ -87,6 +88,9 @@ protected:
         while (TCatalogueScanner::ThreadsRunning() > 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+
+    // Forgets the saved settings, so that the next start begins from none.
+    void ForgetSettings() const { RemoveSettings(SettingsPath); }
 
     TViewerOptions& Current() const { return *Viewer_->ViewerOptions; }
 

@@ -69,6 +69,9 @@ TEST_F(HandlerFailureTest, FailingPictureStepsReportAndReturn) {
 }
 
 TEST_F(HandlerFailureTest, ExitWhoseSaveFailsReports) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the settings are the registry on Windows: no folder to block";
+#endif
     // The settings cannot be written: a file stands where their folder should be.
     SettingsPath = Dir.MakeFile("blocker") + "/settings.reg";
     TViewer& viewer = Start();
