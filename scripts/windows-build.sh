@@ -29,6 +29,10 @@ fi
 # The widget and dialog tests build for Windows, but under Wine 8 their executables hang at
 # start, before they list a test (seen both on Qt's offscreen and windows platforms), so the
 # cross build leaves them out; the Linux build and a build on Windows run them.
+# pkg-config looks only at the Windows libraries, never at the host's (Little CMS is found on
+# the host, not in the SDK: the Windows build then draws pictures as if sRGB).
+export PKG_CONFIG_LIBDIR="$sdk/libjpeg-turbo-mingw/lib/pkgconfig:$sdk/qt6-mingw/lib/pkgconfig"
+unset PKG_CONFIG_PATH
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$sdk/toolchain-mingw-w64.cmake")
 cmake -G Ninja -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
