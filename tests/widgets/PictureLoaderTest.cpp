@@ -25,6 +25,7 @@ protected:
             o.Directories.Add(PictureFolder());
             o.RandomImages = false;
             o.TimerDelay = 60000;
+            o.PauseOnHover = false; // the offscreen pointer may rest on the window
         });
     }
 

@@ -77,6 +77,7 @@ TEST_F(ViewerExtrasTest, PauseHoldsTheShowThroughKeyStepsAndIntervalChanges) {
 
     // A key steps the picture; the show stays held.
     QTest::keyClick(&viewer, Qt::Key_Right);
+    WaitForPicture();
     EXPECT_EQ(viewer.ViewerPictures->History.size(), 1u);
     EXPECT_FALSE(Running());
     // The options dialog changes the interval as seTimeChange does.
@@ -145,6 +146,7 @@ TEST_F(ViewerExtrasTest, PhotoCommandsWaitForAPhoto) {
     viewer.aShowInFolderExecute();
     EXPECT_TRUE(viewer.ShownPath().empty());
     QTest::keyClick(&viewer, Qt::Key_Right);
+    WaitForPicture();
     EXPECT_EQ(viewer.ShownPath(), viewer.ViewerPictures->History.back());
     emit viewer.PopupMenu1->aboutToShow();
     EXPECT_TRUE(viewer.aOpenPicture->isEnabled());
@@ -165,6 +167,8 @@ TEST_F(ViewerExtrasTest, TheCaptionShowsUnderThePointerWithoutResizingTheWindow)
     TViewer& viewer = Start();
     viewer.show();
     QTest::keyClick(&viewer, Qt::Key_Right);
+    WaitForPicture();
+    Leave(); // the offscreen pointer may have come onto the window meanwhile
     const QSize size = viewer.size();
     const QImage plain = viewer.grab().toImage();
     Enter();
