@@ -12,8 +12,15 @@ bash scripts/check-layout.sh
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test "$@"
-bash scripts/wine-tests.sh
-bash scripts/wine-e2e-tests.sh
-bash scripts/wine-installer-test.sh
+# The Windows build needs the SDK kept beside the repository (scripts/windows-build.sh); where
+# it is missing, the Windows parts are skipped, saying so.
+sdk=${GLIMMORA_WINDOWS_SDK:-$PWD/../shared/windows-sdk/glimmora-windows-sdk.tar.xz}
+if [ -f "$sdk" ]; then
+  bash scripts/wine-tests.sh
+  bash scripts/wine-e2e-tests.sh
+  bash scripts/wine-installer-test.sh
+else
+  echo "test.sh: SKIPPED the Windows build and its tests under Wine: no SDK at $sdk" >&2
+fi
 bash scripts/sanitizer-tests.sh
 bash scripts/fuzz.sh 60
