@@ -199,7 +199,7 @@ TEST_F(TRegistryTest, MissingKeyLeavesTheDefaultsAndCreatesNothing) {
     EXPECT_FALSE(KeyExists(Root));
 }
 
-TEST_F(TRegistryTest, LoadTakesExistingFoldersOnceInAnyScriptAndLetterCase) {
+TEST_F(TRegistryTest, LoadTakesFoldersOnceInAnyScriptAndLetterCaseMissingOnesToo) {
     TTempDir dir;
     const std::string pics = dir.MakeFolder("Pics");
     const std::string other = dir.MakeFolder("\xd0\xa4\xd0\xbe\xd1\x82\xd0\xbe \xe6\x97\xa5");
@@ -209,17 +209,19 @@ TEST_F(TRegistryTest, LoadTakesExistingFoldersOnceInAnyScriptAndLetterCase) {
     PutFolder(2, Upper(pics)); // the same folder in other letter case
     PutFolder(3, other, REG_EXPAND_SZ);
     PutFolder(4, "");
-    PutFolder(5, dir / "gone");
-    PutFolder(7, ignored); // after the gap: never read
+    PutFolder(5, dir / "gone"); // on a disk not plugged in: it stays listed
+    PutFolder(7, ignored);      // after the gap: never read
 
     const auto options = Load();
-    EXPECT_EQ(options->Directories.Items(), (std::vector<std::string>{pics, other}));
+    const std::string gone = dir / "gone";
+    EXPECT_EQ(options->Directories.Items(), (std::vector<std::string>{gone, pics, other}));
 
     options->SaveToRegistry();
     const auto saved = Saved();
-    EXPECT_EQ(saved.at("Directory1").Data, Utf16(Widen(pics)));
-    EXPECT_EQ(saved.at("Directory2").Data, Utf16(Widen(other)));
-    EXPECT_EQ(saved.count("Directory3"), 0u);
+    EXPECT_EQ(saved.at("Directory1").Data, Utf16(Widen(gone)));
+    EXPECT_EQ(saved.at("Directory2").Data, Utf16(Widen(pics)));
+    EXPECT_EQ(saved.at("Directory3").Data, Utf16(Widen(other)));
+    EXPECT_EQ(saved.count("Directory4"), 0u);
 }
 
 TEST_F(TRegistryTest, IntegersLoadAsStoredAndSwitchesSaveBackAsOne) {
