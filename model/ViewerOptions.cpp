@@ -29,6 +29,7 @@ const std::vector<TViewerSetting> Settings = {
     {"ViewerWidth", nullptr, &TViewerOptions::ViewerWidth},
     {"ViewerTop", nullptr, &TViewerOptions::ViewerTop},
     {"ViewerLeft", nullptr, &TViewerOptions::ViewerLeft},
+    {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
 };
 
 std::string DirectoryName(int number) {

@@ -1,6 +1,6 @@
 #pragma once
-// The program's settings: eight switches, seven numbers and the folder list, read from and
-// written to the settings store under one key.
+// The program's settings: eight switches, seven numbers, the switches added since and the
+// folder list, read from and written to the settings store under one key.
 
 #include "FolderList.h"
 
@@ -36,6 +36,7 @@ public:
     std::int32_t ViewerWidth = 340;
     std::int32_t ViewerTop = 0; // window position saved at Exit, screen pixels
     std::int32_t ViewerLeft = 0;
+    bool AllPictureFormats = false; // the catalogue also takes PNG, WebP, HEIC/HEIF and AVIF
     TFolderList Directories;
 
     // Adds the path at its sorted place and returns the index; -1 when already listed.
@@ -68,7 +69,8 @@ struct TViewerSetting {
     std::int32_t TViewerOptions::*Number;
 };
 
-// Every switch and number in the order the store holds them: the switches, then the numbers.
+// Every switch and number in the order the store holds them: the switches, then the numbers,
+// then the values added since, each with its default when absent.
 const std::vector<TViewerSetting>& ViewerSettings();
 
 // The settings key below HKEY_CURRENT_USER.

@@ -25,6 +25,9 @@ public:
     std::int32_t CurrentIndex = 0;
     std::int32_t HistoryPos = 0;
     const std::int32_t HistoryLimit = 1000;
+    // Whether scans also take PNG, WebP, HEIC/HEIF and AVIF files (IsPictureName's
+    // allFormats); JPEG files only when false.
+    bool AllFormats = false;
 
     // Adds the folder (and with recurse every subfolder below it) to folders, then rebuilds.
     // Throws EInOutError when a folder of a recursive add cannot be entered, as AddSubfolders.

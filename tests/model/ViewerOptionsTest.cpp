@@ -71,6 +71,7 @@ void ExpectDefaults(const TViewerOptions& o) {
     EXPECT_EQ(o.ViewerWidth, 340);
     EXPECT_EQ(o.ViewerTop, 0);
     EXPECT_EQ(o.ViewerLeft, 0);
+    EXPECT_FALSE(o.AllPictureFormats);
     EXPECT_EQ(o.Directories.Count(), 0);
 }
 
@@ -103,6 +104,7 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     saved.ViewerWidth = 800;
     saved.ViewerTop = -1;
     saved.ViewerLeft = -1280; // a window left of the primary screen
+    saved.AllPictureFormats = true;
     saved.AddDirectory(b);
     saved.AddDirectory(a);
     saved.SaveToRegistry();
@@ -119,11 +121,14 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     EXPECT_EQ(loaded->ViewerWidth, 800);
     EXPECT_EQ(loaded->ViewerTop, -1);
     EXPECT_EQ(loaded->ViewerLeft, -1280);
+    EXPECT_TRUE(loaded->AllPictureFormats);
     EXPECT_EQ(loaded->Directories.Items(), (std::vector<std::string>{a, b}));
     EXPECT_NE(ReadFile(SettingsPath).find("\"ViewerLeft\"=dword:fffffb00\n"), std::string::npos);
+    EXPECT_NE(ReadFile(SettingsPath).find("\"AllPictureFormats\"=dword:00000001\n"),
+              std::string::npos);
 }
 
-TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0AndTheFifteenValues) {
+TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0AndEveryValue) {
     TViewerOptions(std::make_shared<TRegFileStore>(SettingsPath)).SaveToRegistry();
     EXPECT_EQ(SavedValues(),
               (std::vector<std::string>{
@@ -134,7 +139,8 @@ TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0AndTheFifteenValues) {
                   "\"RecurseDirectories\"=dword:00000001", "\"StickAt\"=dword:00000014",
                   "\"TimerDelay\"=dword:00002710", "\"TransparencyValue\"=dword:0000009a",
                   "\"ViewerHeight\"=dword:000000ff", "\"ViewerWidth\"=dword:00000154",
-                  "\"ViewerTop\"=dword:00000000", "\"ViewerLeft\"=dword:00000000"}));
+                  "\"ViewerTop\"=dword:00000000", "\"ViewerLeft\"=dword:00000000",
+                  "\"AllPictureFormats\"=dword:00000000"}));
 }
 
 TEST_F(TViewerOptionsTest, FolderWalkEndsAtTheFirstMissingNumber) {
@@ -186,7 +192,7 @@ TEST_F(TViewerOptionsTest, FoldersAreSavedSortedAndRenumbered) {
              "\"\n\"Directory4\"=\"\"\n\"Directory9\"=\"" + c + "\"\n\"Other\"=dword:1\n");
     Load()->SaveToRegistry();
     const auto values = SavedValues();
-    ASSERT_EQ(values.size(), 19u);
+    ASSERT_EQ(values.size(), 20u); // Directory0, three folders, every setting
     EXPECT_EQ(values[1], "\"Directory1\"=\"" + a + "\"");
     EXPECT_EQ(values[2], "\"Directory2\"=\"" + b + "\"");
     EXPECT_EQ(values[3], "\"Directory3\"=\"" + c + "\"");
