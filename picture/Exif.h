@@ -1,6 +1,8 @@
 #pragma once
 // The orientation a camera records in a JPEG's EXIF block, and how to stand the picture upright.
 
+#include <QImage>
+
 #include <cstddef>
 
 // The EXIF orientation (1..8) in the payload of an APP1 segment ("Exif\0\0" then a TIFF
@@ -12,3 +14,10 @@ int ExifOrientation(const unsigned char* data, std::size_t size);
 inline bool OrientationSwapsSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }
+
+// The pixels as stored in the file turned so they stand upright for the orientation (1..8).
+QImage Upright(const QImage& stored, int orientation);
+
+// The EXIF orientation recorded in a PNG (eXIf chunk) or WebP (EXIF chunk) file's bytes; 1 when
+// there is none or the file is not such a picture. Reads only within the bytes.
+int FileOrientation(const unsigned char* data, std::size_t size);

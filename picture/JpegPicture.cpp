@@ -8,8 +8,6 @@
 #include "JpegSession.h"
 #include "ProgressiveScans.h"
 
-#include <QTransform>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -35,30 +33,6 @@ TColourModel ModelOf(const jpeg_decompress_struct& info) {
     if (IsCmyk(info))
         return TColourModel::Cmyk;
     return info.jpeg_color_space == JCS_GRAYSCALE ? TColourModel::Grey : TColourModel::Rgb;
-}
-
-// The pixels as stored in the file turned so they stand upright. Mirroring and turning by
-// quarters are exact, so no pixel is resampled here.
-QImage Upright(const QImage& stored, int orientation) {
-    const QTransform quarter = QTransform().rotate(90);
-    switch (orientation) {
-    case 2:
-        return stored.mirrored(true, false);
-    case 3:
-        return stored.mirrored(true, true);
-    case 4:
-        return stored.mirrored(false, true);
-    case 5:
-        return stored.transformed(quarter).mirrored(true, false);
-    case 6:
-        return stored.transformed(quarter);
-    case 7:
-        return stored.transformed(quarter).mirrored(false, true);
-    case 8:
-        return stored.transformed(QTransform().rotate(270));
-    default:
-        return stored;
-    }
 }
 
 } // namespace

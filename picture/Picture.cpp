@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 #include "JpegPicture.h"
+#include "OtherPicture.h"
 #include "PictureNames.h"
 
 #include <algorithm>
@@ -22,17 +23,30 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
+std::unique_ptr<TOtherPicture> OpenOther(std::vector<unsigned char> bytes, const std::string& ext) {
+    if (ext == "png" || ext == "webp")
+        return OpenQtPicture(std::move(bytes), ext);
+    return OpenHeifPicture(std::move(bytes), ext == "avif" ? "AVIF" : "HEIF");
+}
+
 } // namespace
 
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
-void TPicture::LoadFromFile(const std::string& path) {
+void TPicture::LoadFromFile(const std::string& path, bool allFormats) {
     const std::string ext = LowerExtension(path);
-    if (!IsJpegExtension(ext))
+    if (allFormats && IsOtherPictureExtension(ext)) {
+        auto other = OpenOther(TFileSystem::Native().ReadFile(path), ext);
+        Other_ = std::move(other);
+        Jpeg_.reset();
+    } else if (IsJpegExtension(ext)) {
+        auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
+        Jpeg_ = std::move(jpeg);
+        Other_.reset();
+    } else {
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    auto jpeg = std::make_unique<TJpegPicture>(TFileSystem::Native().ReadFile(path));
-    Jpeg_ = std::move(jpeg);
+    }
     Bitmap_ = QImage();
     Scaled_ = QImage();
 }
@@ -40,19 +54,22 @@ void TPicture::LoadFromFile(const std::string& path) {
 void TPicture::Assign(const QImage& bitmap) {
     Bitmap_ = bitmap;
     Jpeg_.reset();
+    Other_.reset();
     Scaled_ = QImage();
 }
 
 int TPicture::Width() const {
-    return Jpeg_ ? Jpeg_->Width() : Bitmap_.width();
+    return Jpeg_ ? Jpeg_->Width() : Other_ ? Other_->Width() : Bitmap_.width();
 }
 int TPicture::Height() const {
-    return Jpeg_ ? Jpeg_->Height() : Bitmap_.height();
+    return Jpeg_ ? Jpeg_->Height() : Other_ ? Other_->Height() : Bitmap_.height();
 }
 
 QImage TPicture::Pixels(QSize size) {
     if (Jpeg_)
         return Jpeg_->Pixels(size);
+    if (Other_)
+        return Other_->Pixels(size);
     if (Bitmap_.isNull() || size.isEmpty())
         return {};
     if (Scaled_.size() != size)

@@ -1,7 +1,8 @@
 #pragma once
-// The picture the viewer shows: a built-in bitmap or a JPEG file. Loading reads the file and
-// its header only; the pixels are decoded when the picture is first drawn, at the smallest
-// scale that covers the drawn size, and kept for repaints.
+// The picture the viewer shows: a built-in bitmap, a JPEG file or (OtherPicture.h) a PNG, WebP,
+// HEIC/HEIF or AVIF file. Loading reads the file and its header only; the pixels are decoded
+// when the picture is first drawn, at the smallest scale that covers the drawn size, and kept
+// for repaints.
 
 #include <QImage>
 #include <QSize>
@@ -11,16 +12,19 @@
 #include <string>
 
 class TJpegPicture;
+class TOtherPicture;
 
 class TPicture {
 public:
     TPicture();
     ~TPicture();
 
-    // Loads a picture file, chosen by its extension ("jpg", "jpeg", "jpe", "jfif"). On failure the
-    // picture is unchanged and one of these is thrown: EInvalidGraphic for another extension,
-    // EFOpenError when the file cannot be opened, EJpegError when its header cannot be read.
-    void LoadFromFile(const std::string& path);
+    // Loads a picture file, chosen by its extension ("jpg", "jpeg", "jpe", "jfif", and with
+    // allFormats "png", "webp", "heic", "heif", "avif"). On failure the picture is unchanged and
+    // one of these is thrown: EInvalidGraphic for another extension, EFOpenError when the file
+    // cannot be opened, EJpegError when a JPEG header cannot be read, EPictureError when another
+    // format's cannot.
+    void LoadFromFile(const std::string& path, bool allFormats = false);
     // Shows a bitmap (the placeholder).
     void Assign(const QImage& bitmap);
 
@@ -30,8 +34,8 @@ public:
     bool Empty() const { return Width() == 0 || Height() == 0; }
 
     // The picture stretched to size (device pixels), decoded at the smallest scale that covers
-    // it. A data error found while decoding throws EJpegError once for this picture; later
-    // calls give what decoded.
+    // it. A data error found while decoding throws EJpegError (EPictureError for the other
+    // formats) once for this picture; later calls give what decoded.
     QImage Pixels(QSize size);
 
     // After drawing: a check of what the drawing did not read of the file, to run on any thread
@@ -45,4 +49,5 @@ private:
     QImage Bitmap_;
     QImage Scaled_; // Bitmap_ at the last size drawn
     std::unique_ptr<TJpegPicture> Jpeg_;
+    std::unique_ptr<TOtherPicture> Other_;
 };
