@@ -110,6 +110,7 @@ void TViewer::FormCreate(std::shared_ptr<TSettingsStore> store, const TFileSyste
     ViewerPictures = std::make_unique<TViewerPictures>(fs);
     ViewerOptions->LoadFromRegistry();
     ApplyOptions();
+    ViewerPictures->AllFormats = ViewerOptions->AllPictureFormats;
     ViewerPictures->Rebuild(ViewerOptions->Directories);
     TrayIcon_->Add(TipFor(Application->Title));
     if (Timer1->Interval() != 0)

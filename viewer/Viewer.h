@@ -50,6 +50,7 @@ public:
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
     QAction* aStartAtLogin = nullptr;
+    QAction* aAllFormats = nullptr;
 
     // What the viewer asks of the dialogs, which it does not know; the program's entry point
     // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
@@ -98,6 +99,10 @@ public:
     // Makes or removes the entry that starts the program with the session; throws when that
     // fails, the switch then showing the state that stayed.
     void aStartAtLoginExecute(bool on);
+    // Takes PNG, WebP, HEIC/HEIF and AVIF files too (or JPEG files only again): saves the
+    // setting, then rescans the folders. Throws when the save fails, the switch then unchanged,
+    // or as the rescan does.
+    void aAllFormatsExecute(bool on);
 
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);

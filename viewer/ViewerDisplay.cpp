@@ -28,7 +28,7 @@ QString FileNameOf(const std::string& path) {
 
 void TViewer::ShowPicture(const std::string& path) {
     if (Fs_->FileExists(path)) {
-        Picture_.LoadFromFile(path);
+        Picture_.LoadFromFile(path, ViewerOptions->AllPictureFormats);
         ++PictureSerial_;
         Canvas_.PictureChanged();
         ResetShape();
