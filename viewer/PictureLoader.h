@@ -49,6 +49,9 @@ public:
     // (its size or time of last change). An empty path only drops what was read ahead.
     void ReadAhead(const std::string& path, QSize box, qreal ratio);
 
+    // Whether requests and reads ahead from now on also load PNG, WebP, HEIC/HEIF and AVIF files.
+    bool AllFormats = false;
+
     // True while a request awaits its answer.
     bool Pending() const { return Pending_; }
     // The path read ahead (or being read), empty for none.

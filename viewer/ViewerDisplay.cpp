@@ -61,6 +61,7 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
     if (KeyStepPending_ && !keyStep && PicturePending())
         RestartTimer();
     KeyStepPending_ = false;
+    RedecodeAsked_ = false;
     StepClock_.start();
     const QSize box =
         ViewerOptions ? QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight) : QSize();
@@ -80,6 +81,8 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
 void TViewer::PictureLoaded(TLoaded& loaded) {
     const bool keyStep = KeyStepPending_;
     KeyStepPending_ = false;
+    Redecoded_ = RedecodeAsked_;
+    RedecodeAsked_ = false;
     // What comes next is read while this one is looked at, whatever became of this one.
     try {
         if (!loaded.Error.empty())
@@ -160,6 +163,7 @@ void TViewer::paintEvent(QPaintEvent*) {
             Trace("painted", QString::number(StepClock_.nsecsElapsed() / 1e6, 'f', 1));
         }
         CheckRestOfPicture();
+        RedecodeIfCoarse();
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
         PaintAwaited_ = false;
@@ -174,6 +178,16 @@ void TViewer::paintEvent(QPaintEvent*) {
         ShapeSet_ = true;
         SetWindowShape(this, &drawn);
     }
+}
+
+void TViewer::RedecodeIfCoarse() {
+    // Drawn stretched from pixels decoded for a smaller size (the box or the screen's scale
+    // grew since it was read, and only its pixels were kept): read again for this size. Not a
+    // picture read again itself, so a size the loader does not foresee cannot loop.
+    if (!Picture_.Coarse() || Redecoded_ || ShownPath_.empty() || PicturePending())
+        return;
+    ShowPicture(ShownPath_);
+    RedecodeAsked_ = true;
 }
 
 void TViewer::CheckRestOfPicture() {

@@ -225,4 +225,27 @@ TEST_F(PictureLoaderTest, TheWindowGoesWithoutWaitingForAStalledRead) {
     QCoreApplication::processEvents(); // the abandoned answer finds no one
 }
 
+TEST_F(PictureLoaderTest, APictureDrawnLargerThanItWasReadForIsReadAgainOnce) {
+    const std::string path = MakePicture("d.jpg", 1200, 1020); // drawn at a quarter at first
+    TViewer& viewer = StartShown();
+    Show(path);
+    viewer.repaint();
+    ASSERT_FALSE(viewer.PicturePending());
+    const int reads = Fs.Reads(path);
+    // The box grows as the options dialog grows it: the window first, stretching what is kept.
+    viewer.ViewerOptions->ViewerWidth = 600;
+    viewer.ViewerOptions->ViewerHeight = 510;
+    viewer.SetWidth(600);
+    viewer.SetHeight(510);
+    viewer.repaint();
+    EXPECT_TRUE(viewer.PicturePending());
+    WaitForPicture();
+    EXPECT_GT(Fs.Reads(path), reads);
+    EXPECT_EQ(Bounds().size(), QSize(600, 510));
+    // Drawn from the new read: no more reading.
+    viewer.repaint();
+    EXPECT_FALSE(viewer.PicturePending());
+    EXPECT_TRUE(Errors.empty());
+}
+
 } // namespace
