@@ -32,6 +32,11 @@ struct TStamp {
     bool Same(const TStamp& o) const {
         return Known && o.Known && Size == o.Size && Time == o.Time;
     }
+    // As TLoaded::Version gives it.
+    std::string Version() const {
+        return Known ? std::to_string(Size) + ':' + std::to_string(Time.time_since_epoch().count())
+                     : std::string();
+    }
 };
 
 TStamp StampOf(const std::string& path) {
@@ -136,6 +141,7 @@ bool TakeAhead(TAhead& ahead, TLoaded& out) {
     ahead.Done.wait(lock, [&] { return ahead.Finished; });
     if (!ahead.Picture || !ahead.Stamp.Same(StampOf(out.Path)))
         return false;
+    out.Version = ahead.Stamp.Version();
     out.Picture = std::move(ahead.Picture);
     out.DrawError = ahead.DrawError;
     out.ReadAhead = true;
@@ -196,9 +202,11 @@ std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal 
         out->Serial = serial;
         out->Path = path;
         out->Found = FileExists(fs, path);
-        if (out->Found && shared->Wanted(serial) && !(ahead && TakeAhead(*ahead, *out)))
+        if (out->Found && shared->Wanted(serial) && !(ahead && TakeAhead(*ahead, *out))) {
+            out->Version = StampOf(path).Version();
             ReadAndDecode(
                 fs, *shared, box, ratio, all, [&] { return shared->Wanted(serial); }, *out);
+        }
         Post(*shared, std::move(out));
     });
     return serial;

@@ -29,6 +29,9 @@ struct TLoaded {
     std::string Error;                 // why loading failed; empty when it did not
     std::string DrawError;  // a data error met while decoding, reported at the first paint
     bool ReadAhead = false; // the picture was the one read ahead
+    // The file's size and time of last change before it was read, as text: the same while the
+    // file stays as it was; empty when unknown.
+    std::string Version;
 };
 
 class TPictureLoader : public QObject {

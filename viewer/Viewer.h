@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class QAction;
@@ -138,6 +139,8 @@ public:
 
     // The file of the photo on screen; empty while the placeholder is.
     const std::string& ShownPath() const { return ShownPath_; }
+    // How many checks of the rest of a progressive file were started.
+    int RestChecks() const { return RestChecks_; }
     // True while the pointer rests on the window.
     bool Hovered() const { return Hovered_; }
 
@@ -226,8 +229,14 @@ private:
     std::string DrawError_;            // a data error met decoding, for the first paint
     QElapsedTimer StepClock_;          // since the newest picture was asked for
     bool PaintAwaited_ = false;        // a picture came and has not been painted yet
-    bool RedecodeAsked_ = false;       // the request under way reads the picture on screen again
-    bool Redecoded_ = false;           // the picture on screen was read again for a larger size
+    std::string ShownVersion_;         // the shown file's TLoaded::Version
+    // The files (path and version) whose rest was checked and found whole; at most
+    // FoundWholeLimit, forgotten all at once past that.
+    std::set<std::string> FoundWhole_;
+    static constexpr std::size_t FoundWholeLimit = 10000;
+    int RestChecks_ = 0;
+    bool RedecodeAsked_ = false; // the request under way reads the picture on screen again
+    bool Redecoded_ = false;     // the picture on screen was read again for a larger size
     QRect Bounds_;
     bool AlphaBlend_ = true;
     int AlphaBlendValue_ = 154;

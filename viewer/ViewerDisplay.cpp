@@ -87,8 +87,10 @@ void TViewer::PictureLoaded(TLoaded& loaded) {
     try {
         if (!loaded.Error.empty())
             throw std::runtime_error(loaded.Error);
-        if (loaded.Found && loaded.Picture)
+        if (loaded.Found && loaded.Picture) {
             DrawError_ = loaded.DrawError;
+            ShownVersion_ = loaded.Version;
+        }
         Present(loaded.Path, loaded.Found ? std::move(loaded.Picture) : nullptr);
     } catch (...) {
         // A failed key step leaves the slide show stopped until a later step succeeds.
@@ -196,13 +198,25 @@ void TViewer::CheckRestOfPicture() {
     std::function<int()> check = Picture_.RestCheck();
     if (!check)
         return;
+    // A file found whole is not read through again while it stays as it was: each check holds
+    // libjpeg's coefficients of the whole file (72 MB for 24 megapixels) while it runs.
+    const std::string file =
+        ShownVersion_.empty() ? std::string() : ShownPath_ + '\n' + ShownVersion_;
+    if (!file.empty() && FoundWhole_.count(file))
+        return;
+    ++RestChecks_;
     const QPointer<TViewer> viewer(this);
     const int serial = PictureSerial_;
-    QThreadPool::globalInstance()->start([viewer, serial, check = std::move(check)] {
+    QThreadPool::globalInstance()->start([viewer, serial, file, check = std::move(check)] {
         const int code = check();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [viewer, serial, code] {
+            [viewer, serial, file, code] {
+                if (viewer && code == 0 && !file.empty()) {
+                    if (viewer->FoundWhole_.size() >= FoundWholeLimit)
+                        viewer->FoundWhole_.clear();
+                    viewer->FoundWhole_.insert(file);
+                }
                 if (!viewer || viewer->PictureSerial_ != serial)
                     return;
                 try {

@@ -6,8 +6,10 @@
 #include "ViewerFixture.h"
 
 #include <QDeadlineTimer>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -245,6 +247,37 @@ TEST_F(PictureLoaderTest, APictureDrawnLargerThanItWasReadForIsReadAgainOnce) {
     // Drawn from the new read: no more reading.
     viewer.repaint();
     EXPECT_FALSE(viewer.PicturePending());
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(PictureLoaderTest, AProgressiveFileFoundWholeIsCheckedAgainOnlyOnceChanged) {
+    // Drawn from its first scans in the default box: the rest is checked after the paint.
+    const std::string path = Dir / "pictures/p.jpg";
+    const auto write = [&](int quality) {
+        QImageWriter writer(QString::fromStdString(path), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(quality);
+        QImage image(2720, 2040, QImage::Format_RGB32);
+        image.fill(QColor(90, 140, 60));
+        ASSERT_TRUE(writer.write(image));
+    };
+    write(80);
+    TViewer& viewer = StartShown();
+    const auto showAndCheck = [&](const std::string& shown) {
+        Show(shown);
+        viewer.repaint();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+    showAndCheck(path);
+    ASSERT_EQ(viewer.RestChecks(), 1);
+    showAndCheck(viewer.ViewerPictures->Pictures[0] == path ? viewer.ViewerPictures->Pictures[1]
+                                                            : viewer.ViewerPictures->Pictures[0]);
+    showAndCheck(path);
+    EXPECT_EQ(viewer.RestChecks(), 1);
+    write(60);
+    showAndCheck(path);
+    EXPECT_EQ(viewer.RestChecks(), 2);
     EXPECT_TRUE(Errors.empty());
 }
 
