@@ -129,7 +129,7 @@ public:
     std::string Check(bool ok, const std::string& what, const std::string& where) {
         if (!ok)
             Misses_.push_back(where + ": " + what);
-        return what + (ok ? " ok" : " MISS");
+        return what + (ok ? " ok" : " missed");
     }
     void Print() const {
         std::printf(Misses_.empty() ? "\nEvery goal holds.\n" : "\nGoals missed:\n");
@@ -163,13 +163,21 @@ void PrintTimes(const std::vector<TBenchPicture>& pictures,
             const TTimes program = time(TMethod::Program), floor = time(TMethod::Floor),
                          naive = time(TMethod::Naive);
             const std::string where = p.Label + " in " + SizeText(box);
-            std::string verdict;
+            std::vector<std::string> verdicts;
             if (program.Cpu > 0 && floor.Cpu > 0)
-                verdict = goals.Check(program.Cpu <= 1.3 * floor.Cpu, "<=1.3x floor", where);
+                verdicts.push_back(
+                    goals.Check(program.Cpu <= 1.3 * floor.Cpu,
+                                "<=1.3x floor (" + Ratio(program.Cpu, floor.Cpu) + ")", where));
+            // A 24 MP photograph into the default box, baseline and progressive alike, each
+            // judged on its own row.
             if (box == Boxes[0] && p.Width * p.Height >= 20000000 && program.Cpu > 0 &&
                 naive.Cpu > 0)
-                verdict += ", " + goals.Check(naive.Cpu >= 4 * program.Cpu,
-                                              ">=4x faster than naive", where);
+                verdicts.push_back(goals.Check(
+                    naive.Cpu >= 4 * program.Cpu,
+                    ">=4x faster than naive (" + Ratio(naive.Cpu, program.Cpu) + "x)", where));
+            std::string verdict;
+            for (const std::string& v : verdicts)
+                verdict += (verdict.empty() ? "" : ", ") + v;
             std::printf(
                 "%-22s %-9s %-9s %3d/8 | %7.1f %7.1f %7.1f | %10s %10s | %7.1f %7.1f %7.1f | %s\n",
                 p.Label.c_str(), SizeText(box).c_str(), SizeText(fitted).c_str(),

@@ -4,11 +4,17 @@
 # progressive, in the default box with a short slide interval, while its resident memory
 # (VmRSS) is sampled from /proc. Prints the samples, how long each slide took from the tick to
 # the end of its paint, and the verdict: at most 45 MB, and no growth over the second half.
-#   bench/soak.sh [CHANGES (2000)] [INTERVAL-MS (600)]
+#   bench/soak.sh [CHANGES (2000)] [INTERVAL-MS (1000)]
+# The program keeps its slide interval in whole seconds (the options dialog, made at start, rounds
+# it down, and 0 stops the slide show): the interval must be a multiple of 1000 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 changes=${1:-2000}
-interval=${2:-600}
+interval=${2:-1000}
+if [ "$interval" -lt 1000 ] || [ $((interval % 1000)) -ne 0 ]; then
+  echo "soak: the interval must be a whole number of seconds (1000, 2000, ... ms)" >&2
+  exit 2
+fi
 limit_kb=$((45 * 1024))
 growth_kb=1024 # what the second half may add: a page or two of the allocator's slack
 
@@ -49,9 +55,15 @@ printf '%8s %10s\n' changes "VmRSS MB"
 every=$((changes / 20))
 samples=()
 next=0
+last_n=-1 last_change=$SECONDS
 while :; do
   kill -0 "$pid" 2>/dev/null || { cat "$work/output"; echo "glimmora ended"; exit 1; }
   n=$(shown)
+  [ "$n" -ne "$last_n" ] && last_n=$n last_change=$SECONDS
+  if [ $((SECONDS - last_change)) -gt $((30 + 10 * interval / 1000)) ]; then
+    echo "no slide change for $((SECONDS - last_change)) s after $n: the slide show stopped"
+    exit 1
+  fi
   if [ "$n" -ge "$next" ]; then
     kb=$(rss_kb)
     samples+=("$n $kb")

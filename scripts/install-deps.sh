@@ -10,7 +10,13 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shape0-dev
   libjpeg62-turbo-dev liblcms2-dev libheif-dev qt6-image-formats-plugins
 )
-bench_pkgs=(libbenchmark-dev)
+# bench/soak.sh and bench/peers.sh run on the headless desktop (scripts/desktop-session.sh),
+# the latter against the viewers feh and nsxiv.
+bench_pkgs=(
+  libbenchmark-dev feh nsxiv
+  xvfb xauth openbox tint2 picom xdotool x11-utils x11-xserver-utils imagemagick dbus
+  fonts-dejavu-core
+)
 test_pkgs=(
   clang-format
   lintian desktop-file-utils appstream dpkg-dev file
