@@ -48,7 +48,7 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
     viewer.RemoveCatalogueFolders({stalled});
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures,
-              (std::vector<std::string>{a + "/0.jpg", a + "/1.jpg"}));
+              (std::vector<std::string>{a + PathDelim + "0.jpg", a + PathDelim + "1.jpg"}));
     EXPECT_EQ(TCatalogueScanner::ThreadsRunning(), 1); // the stalled one, abandoned
 
     // The stall ends: what the superseded scan read is dropped.
@@ -86,7 +86,7 @@ TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
     WaitUntil([&] { return fs.Reads() == 1; });
     viewer.RescanCatalogue();
     WaitForCatalogue();
-    EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + "/0.jpg"});
+    EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + PathDelim + "0.jpg"});
 
     fs.Release();
     WaitForThreads();

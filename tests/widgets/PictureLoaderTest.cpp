@@ -56,7 +56,9 @@ protected:
     std::string ShownName() const {
         return Application->Title.toStdString().substr(std::string("Glimmora Viewer - ").size());
     }
-    static std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    static std::string NameOf(const std::string& path) {
+        return path.substr(path.rfind(PathDelim) + 1);
+    }
 
     // A picture of the catalogue made unreadable as a JPEG.
     static void Break(const std::string& path) {
