@@ -25,11 +25,11 @@ mkdir -p "$WINEPREFIX"
 trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
 # Creates the prefix on the first run (several seconds), so no test's discovery pays for it.
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-# Left out where Wine lacks what a test needs:
+# The widget and dialog suites run as one test each, filtered here. Left out where Wine lacks what
+# a test needs:
 # - RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack: the catalogue's watch holds the
 #   folder the test removes open. Windows then reports it delete-pending (GetFileAttributes
 #   fails), so it is missing; Wine removes the Unix folder only when the last handle closes and
 #   reads its attributes from the Unix folder, so it still exists there.
-wine_lacks=(OptionsFoldersTest.RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack)
-exclude=$(IFS='|'; echo "^(${wine_lacks[*]})\$")
-ctest --test-dir "$build" --output-on-failure -j 2 --timeout 300 -E "$exclude" "$@"
+export GTEST_FILTER=-OptionsFoldersTest.RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack
+ctest --test-dir "$build" --output-on-failure -j 2 --timeout 300 "$@"
