@@ -31,6 +31,7 @@ const std::vector<TViewerSetting> Settings = {
     {"ShuffleDeck", &TViewerOptions::ShuffleDeck, nullptr},
     {"PauseOnHover", &TViewerOptions::PauseOnHover, nullptr},
     {"ShowCaption", &TViewerOptions::ShowCaption, nullptr},
+    {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
 };
 
 std::string DirectoryName(int number) {

@@ -38,9 +38,10 @@ public:
     std::int32_t ViewerLeft = 0;
     TFolderList Directories;
     // The menu's extras, each a value of its own after the others.
-    bool ShuffleDeck = false; // random order shows every picture once before any again
-    bool PauseOnHover = true; // the slide show holds while the pointer rests on the picture
-    bool ShowCaption = true;  // the pointer on the picture shows its name and date
+    bool ShuffleDeck = false;       // random order shows every picture once before any again
+    bool PauseOnHover = true;       // the slide show holds while the pointer rests on the picture
+    bool ShowCaption = true;        // the pointer on the picture shows its name and date
+    bool AllPictureFormats = false; // the catalogue also takes PNG, WebP, HEIC/HEIF and AVIF
 
     // Adds the path at its sorted place and returns the index; -1 when already listed.
     int AddDirectory(const std::string& path);

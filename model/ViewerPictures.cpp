@@ -40,8 +40,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 class TSubfolderWalk {
 public:
     TSubfolderWalk(const TFileSystem& fs, TFolderList& folders,
-                   std::map<std::string, std::string>* listings)
-        : Fs_(fs), Folders_(folders), Listings_(listings) {}
+                   std::map<std::string, std::string>* listings, bool allFormats)
+        : Fs_(fs), Folders_(folders), Listings_(listings), AllFormats_(allFormats) {}
 
     // Walks below the folder. An error at a folder below it names that folder.
     void Walk(const std::string& folder, bool isTop) {
@@ -63,7 +63,7 @@ public:
             pictures.clear();
             Fs_.EnumerateFolder(
                 folder, [&](const std::string& name) { pictures.append(name).push_back('\0'); },
-                onSubfolder);
+                onSubfolder, AllFormats_);
         } else {
             Fs_.EnumerateSubfolders(folder, onSubfolder);
         }
@@ -94,6 +94,7 @@ private:
     const TFileSystem& Fs_;
     TFolderList& Folders_;
     std::map<std::string, std::string>* Listings_;
+    bool AllFormats_;
     std::map<TFolderId, std::string> FirstWithId_; // the first folder entered of each identity
     std::set<std::string> Resolved_; // resolved paths of folders entered whose identity recurs
 };
@@ -140,6 +141,8 @@ void TViewerPictures::Rebuild(const TFolderList& folders, const TListings* listi
             ScanFolder(folder, listings);
         else
             MissingFolders.insert(folder);
+        if (FolderRead)
+            FolderRead();
     }
 }
 
@@ -152,7 +155,8 @@ void TViewerPictures::ScanFolder(const std::string& folder, const TListings* lis
     const auto listed = listings ? listings->find(folder) : TListings::const_iterator();
     if (!listings || listed == listings->end()) {
         Fs_.EnumeratePictures(
-            folder, [&](const std::string& name) { Pictures.push_back(JoinPath(folder, name)); });
+            folder, [&](const std::string& name) { Pictures.push_back(JoinPath(folder, name)); },
+            AllFormats);
         return;
     }
     const std::string& names = listed->second;
@@ -169,7 +173,7 @@ void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& fold
 
 void TViewerPictures::AddSubfolders(const std::string& folder, TFolderList& folders,
                                     TListings* listings) const {
-    TSubfolderWalk(Fs_, folders, listings).Walk(folder, true);
+    TSubfolderWalk(Fs_, folders, listings, AllFormats).Walk(folder, true);
 }
 
 void TViewerPictures::AppendToHistory(const std::string& path) {

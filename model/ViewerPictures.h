@@ -30,12 +30,19 @@ public:
     const std::int32_t HistoryLimit = 1000;
     // RandomPicture draws from a shuffled deck: every picture once before any again.
     bool Shuffle = false;
+    // Whether scans also take PNG, WebP, HEIC/HEIF and AVIF files (IsPictureName's
+    // allFormats); JPEG files only when false.
+    bool AllFormats = false;
 
     // Adds the folder (and with recurse every subfolder below it) to folders, then rebuilds.
     // Throws EInOutError when a folder of a recursive add cannot be entered, as AddSubfolders.
     void AddFolder(const std::string& folder, bool recurse, TFolderList& folders);
     // Removes the folder from folders (if listed) and rebuilds. Throws as Rebuild does.
     void RemoveFolder(const std::string& folder, TFolderList& folders);
+    // Called by Rebuild after each folder, Pictures then holding what the folders so far gave;
+    // may be empty.
+    std::function<void()> FolderRead;
+
     // Refills Pictures from folders; a folder that does not exist stays listed, gives no
     // pictures and is put in MissingFolders. Throws EInOutError at a folder that cannot be
     // entered; Pictures then holds what the folders before it gave.

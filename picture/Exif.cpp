@@ -1,7 +1,10 @@
 #include "Exif.h"
 
+#include <QTransform>
+
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,80 @@ int ExifOrientation(const unsigned char* data, std::size_t size) {
             return 1;
         }
         return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+// Mirroring and turning by quarters are exact, so no pixel is resampled here.
+QImage Upright(const QImage& stored, int orientation) {
+    const QTransform quarter = QTransform().rotate(90);
+    switch (orientation) {
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return stored.mirrored(true, true);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        return stored.transformed(quarter).mirrored(true, false);
+    case 6:
+        return stored.transformed(quarter);
+    case 7:
+        return stored.transformed(quarter).mirrored(false, true);
+    case 8:
+        return stored.transformed(QTransform().rotate(270));
+    default:
+        return stored;
+    }
+}
+
+namespace {
+
+std::uint32_t Big32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint32_t Little32(const unsigned char* p) {
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+// The orientation in a TIFF structure, with or without the "Exif\0\0" that APP1 puts first.
+int TiffOrientation(const unsigned char* data, std::size_t size) {
+    if (size >= 6 && std::memcmp(data, "Exif\0", 6) == 0)
+        return ExifOrientation(data, size);
+    std::vector<unsigned char> payload{'E', 'x', 'i', 'f', 0, 0};
+    payload.insert(payload.end(), data, data + size);
+    return ExifOrientation(payload.data(), payload.size());
+}
+
+} // namespace
+
+int FileOrientation(const unsigned char* data, std::size_t size) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 8 && std::memcmp(data, png, 8) == 0) {
+        // Chunks: length, type, data, CRC; eXIf comes before the pixels.
+        for (std::size_t at = 8; size - at >= 12;) {
+            const std::uint32_t length = Big32(data + at);
+            if (length > size - at - 12)
+                return 1;
+            if (std::memcmp(data + at + 4, "eXIf", 4) == 0)
+                return TiffOrientation(data + at + 8, length);
+            if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+                return 1;
+            at += 12 + std::size_t(length);
+        }
+        return 1;
+    }
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+        // Chunks: FourCC, little-endian length, data padded to an even length.
+        for (std::size_t at = 12; at <= size && size - at >= 8;) {
+            const std::uint32_t length = Little32(data + at + 4);
+            if (length > size - at - 8)
+                return 1;
+            if (std::memcmp(data + at, "EXIF", 4) == 0)
+                return TiffOrientation(data + at + 8, length);
+            at += 8 + std::size_t(length) + (length & 1u);
+        }
     }
     return 1;
 }

@@ -2,6 +2,8 @@
 // The orientation a camera records in a JPEG's EXIF block, and how to stand the picture upright;
 // the moment the photo was taken.
 
+#include <QImage>
+
 #include <cstddef>
 #include <string>
 
@@ -19,3 +21,10 @@ inline bool OrientationSwapsSides(int orientation) {
 // "YYYY:MM:DD HH:MM:SS" in the camera's local time. Empty when it is missing, malformed or
 // blank (cameras write zeros or spaces for an unknown date); never reads outside the bytes.
 std::string ExifDateTimeOriginal(const unsigned char* data, std::size_t size);
+
+// The pixels as stored in the file turned so they stand upright for the orientation (1..8).
+QImage Upright(const QImage& stored, int orientation);
+
+// The EXIF orientation recorded in a PNG (eXIf chunk) or WebP (EXIF chunk) file's bytes; 1 when
+// there is none or the file is not such a picture. Reads only within the bytes.
+int FileOrientation(const unsigned char* data, std::size_t size);

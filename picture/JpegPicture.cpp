@@ -8,8 +8,6 @@
 #include "JpegSession.h"
 #include "ProgressiveScans.h"
 
-#include <QTransform>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -35,30 +33,6 @@ TColourModel ModelOf(const jpeg_decompress_struct& info) {
     if (IsCmyk(info))
         return TColourModel::Cmyk;
     return info.jpeg_color_space == JCS_GRAYSCALE ? TColourModel::Grey : TColourModel::Rgb;
-}
-
-// The pixels as stored in the file turned so they stand upright. Mirroring and turning by
-// quarters are exact, so no pixel is resampled here.
-QImage Upright(const QImage& stored, int orientation) {
-    const QTransform quarter = QTransform().rotate(90);
-    switch (orientation) {
-    case 2:
-        return stored.mirrored(true, false);
-    case 3:
-        return stored.mirrored(true, true);
-    case 4:
-        return stored.mirrored(false, true);
-    case 5:
-        return stored.transformed(quarter).mirrored(true, false);
-    case 6:
-        return stored.transformed(quarter);
-    case 7:
-        return stored.transformed(quarter).mirrored(false, true);
-    case 8:
-        return stored.transformed(QTransform().rotate(270));
-    default:
-        return stored;
-    }
 }
 
 } // namespace
@@ -124,7 +98,18 @@ std::function<int()> TJpegPicture::RestCheck() {
     if (!RestUnread_ || Failed_)
         return nullptr;
     RestUnread_ = false;
-    return [bytes = Bytes_] { return JpegDataError(bytes->data(), bytes->size()); };
+    std::function<int()> check = [bytes = Bytes_] {
+        return JpegDataError(bytes->data(), bytes->size());
+    };
+    if (!KeepFile_)
+        Bytes_.reset(); // the check holds them while it runs
+    return check;
+}
+
+void TJpegPicture::ReleaseFile() {
+    KeepFile_ = false;
+    if (!RestUnread_ || Failed_)
+        Bytes_.reset();
 }
 
 bool TJpegPicture::RestChecked(int code) {
@@ -170,7 +155,8 @@ QImage TJpegPicture::Pixels(QSize size) {
     if (!Shown_.isNull() && Shown_.size() == size)
         return Shown_;
     const QSize stored = StoredSize(size);
-    if (!Failed_ && !DecodedCovers(stored)) {
+    Coarse_ = !Failed_ && !DecodedCovers(stored) && !Bytes_;
+    if (!Failed_ && !DecodedCovers(stored) && Bytes_) {
         try {
             Decode(stored);
         } catch (const EJpegError&) {

@@ -50,6 +50,13 @@ public:
     // then on the picture counts as failed, showing what it shows.
     bool RestChecked(int code);
 
+    // Lets go of the file's bytes once nothing needs them: at once, or when the last decode left
+    // scans unread, once RestCheck has handed out its check. From then on a size the last
+    // decode does not cover is drawn stretched from it, and Coarse says so.
+    void ReleaseFile();
+    // True when the last Pixels stretched a smaller decode, the file's bytes being let go.
+    bool Coarse() const { return Coarse_; }
+
     // How many times the pixels were decoded.
     int DecodeCount() const { return DecodeCount_; }
 
@@ -77,5 +84,7 @@ private:
     bool Failed_ = false;
     bool RestUnread_ = false; // the last decode left scans unread
     QImage Shown_;            // the last result of Pixels
+    bool KeepFile_ = true;    // ReleaseFile was not asked for
+    bool Coarse_ = false;
     int DecodeCount_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileSystem.h"
 #include "JpegPicture.h"
+#include "OtherPicture.h"
 #include "PictureNames.h"
 
 #include <QFile>
@@ -25,13 +26,21 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
+QDateTime ModifiedAt(const std::string& path) {
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).lastModified();
+}
+
 QDateTime TakenAt(const TJpegPicture& jpeg, const std::string& path) {
     const QDateTime taken = QDateTime::fromString(QString::fromStdString(jpeg.TakenAt()),
                                                   QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-    if (taken.isValid())
-        return taken;
-    // Only asked when the file says nothing itself, right after reading it.
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).lastModified();
+    // The file's own time is only asked when the file says nothing, right after reading it.
+    return taken.isValid() ? taken : ModifiedAt(path);
+}
+
+std::unique_ptr<TOtherPicture> OpenOther(std::vector<unsigned char> bytes, const std::string& ext) {
+    if (ext == "png" || ext == "webp")
+        return OpenQtPicture(std::move(bytes), ext);
+    return OpenHeifPicture(std::move(bytes), ext == "avif" ? "AVIF" : "HEIF");
 }
 
 } // namespace
@@ -41,17 +50,25 @@ TPicture::~TPicture() = default;
 TPicture::TPicture(TPicture&&) noexcept = default;
 TPicture& TPicture::operator=(TPicture&&) noexcept = default;
 
-void TPicture::LoadFromFile(const std::string& path) {
-    LoadFromFile(path, TFileSystem::Native());
+void TPicture::LoadFromFile(const std::string& path, bool allFormats) {
+    LoadFromFile(path, TFileSystem::Native(), allFormats);
 }
 
-void TPicture::LoadFromFile(const std::string& path, const TFileSystem& fs) {
+void TPicture::LoadFromFile(const std::string& path, const TFileSystem& fs, bool allFormats) {
     const std::string ext = LowerExtension(path);
-    if (!IsJpegExtension(ext))
+    if (allFormats && IsOtherPictureExtension(ext)) {
+        auto other = OpenOther(fs.ReadFile(path), ext);
+        Taken_ = ModifiedAt(path);
+        Other_ = std::move(other);
+        Jpeg_.reset();
+    } else if (IsJpegExtension(ext)) {
+        auto jpeg = std::make_unique<TJpegPicture>(fs.ReadFile(path));
+        Taken_ = TakenAt(*jpeg, path);
+        Jpeg_ = std::move(jpeg);
+        Other_.reset();
+    } else {
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    auto jpeg = std::make_unique<TJpegPicture>(fs.ReadFile(path));
-    Taken_ = TakenAt(*jpeg, path);
-    Jpeg_ = std::move(jpeg);
+    }
     Bitmap_ = QImage();
     Scaled_ = QImage();
 }
@@ -60,24 +77,36 @@ void TPicture::Assign(const QImage& bitmap) {
     Bitmap_ = bitmap;
     Jpeg_.reset();
     Taken_ = QDateTime();
+    Other_.reset();
     Scaled_ = QImage();
 }
 
 int TPicture::Width() const {
-    return Jpeg_ ? Jpeg_->Width() : Bitmap_.width();
+    return Jpeg_ ? Jpeg_->Width() : Other_ ? Other_->Width() : Bitmap_.width();
 }
 int TPicture::Height() const {
-    return Jpeg_ ? Jpeg_->Height() : Bitmap_.height();
+    return Jpeg_ ? Jpeg_->Height() : Other_ ? Other_->Height() : Bitmap_.height();
 }
 
 QImage TPicture::Pixels(QSize size) {
     if (Jpeg_)
         return Jpeg_->Pixels(size);
+    if (Other_)
+        return Other_->Pixels(size);
     if (Bitmap_.isNull() || size.isEmpty())
         return {};
     if (Scaled_.size() != size)
         Scaled_ = Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Scaled_;
+}
+
+void TPicture::ReleaseFile() {
+    if (Jpeg_)
+        Jpeg_->ReleaseFile();
+}
+
+bool TPicture::Coarse() const {
+    return Jpeg_ && Jpeg_->Coarse();
 }
 
 std::function<int()> TPicture::RestCheck() {

@@ -1,7 +1,8 @@
 #pragma once
-// The picture the viewer shows: a built-in bitmap or a JPEG file. Loading reads the file and
-// its header only; the pixels are decoded when the picture is first drawn, at the smallest
-// scale that covers the drawn size, and kept for repaints.
+// The picture the viewer shows: a built-in bitmap, a JPEG file or (OtherPicture.h) a PNG, WebP,
+// HEIC/HEIF or AVIF file. Loading reads the file and its header only; the pixels are decoded
+// when the picture is first drawn, at the smallest scale that covers the drawn size, and kept
+// for repaints.
 
 #include <QDateTime>
 #include <QImage>
@@ -13,6 +14,7 @@
 
 class TFileSystem;
 class TJpegPicture;
+class TOtherPicture;
 
 class TPicture {
 public:
@@ -21,12 +23,14 @@ public:
     TPicture(TPicture&&) noexcept;
     TPicture& operator=(TPicture&&) noexcept;
 
-    // Loads a picture file, chosen by its extension ("jpg", "jpeg", "jpe", "jfif"). On failure the
-    // picture is unchanged and one of these is thrown: EInvalidGraphic for another extension,
-    // EFOpenError when the file cannot be opened, EJpegError when its header cannot be read.
-    void LoadFromFile(const std::string& path);
+    // Loads a picture file, chosen by its extension ("jpg", "jpeg", "jpe", "jfif", and with
+    // allFormats "png", "webp", "heic", "heif", "avif"). On failure the picture is unchanged and
+    // one of these is thrown: EInvalidGraphic for another extension, EFOpenError when the file
+    // cannot be opened, EJpegError when a JPEG header cannot be read, EPictureError when another
+    // format's cannot.
+    void LoadFromFile(const std::string& path, bool allFormats = false);
     // The same, reading the file through fs.
-    void LoadFromFile(const std::string& path, const TFileSystem& fs);
+    void LoadFromFile(const std::string& path, const TFileSystem& fs, bool allFormats = false);
     // Shows a bitmap (the placeholder).
     void Assign(const QImage& bitmap);
 
@@ -39,9 +43,15 @@ public:
     QDateTime Taken() const { return Taken_; }
 
     // The picture stretched to size (device pixels), decoded at the smallest scale that covers
-    // it. A data error found while decoding throws EJpegError once for this picture; later
-    // calls give what decoded.
+    // it. A data error found while decoding throws EJpegError (EPictureError for the other
+    // formats) once for this picture; later calls give what decoded.
     QImage Pixels(QSize size);
+
+    // After drawing: lets go of the file's bytes once nothing needs them (JPEG files), so a
+    // picture held on screen or ready for it keeps only its pixels. A size its decode does not
+    // cover is then drawn stretched from it, and Coarse says so: read the file again for it.
+    void ReleaseFile();
+    bool Coarse() const;
 
     // After drawing: a check of what the drawing did not read of the file, to run on any thread
     // (see TJpegPicture::RestCheck); empty when there is nothing to check.
@@ -55,4 +65,5 @@ private:
     QImage Scaled_; // Bitmap_ at the last size drawn
     std::unique_ptr<TJpegPicture> Jpeg_;
     QDateTime Taken_;
+    std::unique_ptr<TOtherPicture> Other_;
 };

@@ -54,6 +54,13 @@ public:
     int Code;
 };
 
+// The other picture formats' failures: "<format> error: <what went wrong>", e.g.
+// "PNG error: picture too large (70000 x 70000 pixels)".
+class EPictureError : public EGlimmoraError {
+public:
+    using EGlimmoraError::EGlimmoraError;
+};
+
 // Fitting a picture of no size: "Invalid floating point operation".
 class EInvalidOp : public EGlimmoraError {
 public:

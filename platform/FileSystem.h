@@ -39,11 +39,12 @@ public:
     // files, 5 no permission, else the system's own code with the system's own text).
     virtual TFolderId EnterFolder(const std::string& path) const = 0;
     // Calls onName, in the file system's order, for each entry of the folder that is not a
-    // folder and whose name IsPictureName (.jpg, .jpeg, .jpe, .jfif in any letter case). Hidden
-    // files are included.
+    // folder and whose name IsPictureName (.jpg, .jpeg, .jpe, .jfif in any letter case; with
+    // allFormats also .png, .webp, .heic, .heif, .avif). Hidden files are included.
     // A folder that cannot be listed yields nothing.
     virtual void EnumeratePictures(const std::string& folder,
-                                   const std::function<void(const std::string&)>& onName) const = 0;
+                                   const std::function<void(const std::string&)>& onName,
+                                   bool allFormats = false) const = 0;
     // Calls onName for each subfolder (links followed) that is neither hidden nor a system
     // folder, "." and ".." left out. A folder that cannot be listed yields nothing.
     virtual void
@@ -53,9 +54,10 @@ public:
     // would call them, reading the folder once where the platform can.
     virtual void EnumerateFolder(const std::string& folder,
                                  const std::function<void(const std::string&)>& onPicture,
-                                 const std::function<void(const std::string&)>& onSubfolder) const {
+                                 const std::function<void(const std::string&)>& onSubfolder,
+                                 bool allFormats = false) const {
         EnumerateSubfolders(folder, onSubfolder);
-        EnumeratePictures(folder, onPicture);
+        EnumeratePictures(folder, onPicture, allFormats);
     }
 
     // The folder's path with every link resolved, which no two folders share even where the

@@ -229,12 +229,13 @@ public:
     }
 
     void EnumeratePictures(const std::string& folder,
-                           const std::function<void(const std::string&)>& onName) const override {
+                           const std::function<void(const std::string&)>& onName,
+                           bool allFormats) const override {
         TDirHandle dir(opendir(folder.c_str()));
         if (!dir)
             return;
         while (const dirent* entry = readdir(dir.get())) {
-            if (IsPictureName(entry->d_name) && !IsFolder(dir.get(), *entry))
+            if (IsPictureName(entry->d_name, allFormats) && !IsFolder(dir.get(), *entry))
                 onName(entry->d_name);
         }
     }
@@ -251,15 +252,15 @@ public:
         }
     }
 
-    void
-    EnumerateFolder(const std::string& folder,
-                    const std::function<void(const std::string&)>& onPicture,
-                    const std::function<void(const std::string&)>& onSubfolder) const override {
+    void EnumerateFolder(const std::string& folder,
+                         const std::function<void(const std::string&)>& onPicture,
+                         const std::function<void(const std::string&)>& onSubfolder,
+                         bool allFormats) const override {
         TDirHandle dir(opendir(folder.c_str()));
         if (!dir)
             return;
         while (const dirent* entry = readdir(dir.get())) {
-            const bool picture = IsPictureName(entry->d_name);
+            const bool picture = IsPictureName(entry->d_name, allFormats);
             if (!picture && entry->d_name[0] == '.')
                 continue;
             const bool isFolder = IsFolder(dir.get(), *entry);

@@ -159,7 +159,8 @@ public:
     bool IsNetworkFolder(const std::string&) const override { return false; }
 
     void EnumeratePictures(const std::string& folder,
-                           const std::function<void(const std::string&)>& onName) const override {
+                           const std::function<void(const std::string&)>& onName,
+                           bool allFormats) const override {
         // Every attribute is accepted: hidden, system and read-only pictures are shown too.
         // Every name is read: "*.jpg" would also match a name whose generated short name ends
         // in .JPG (foo.jpgx is FOO~1.JPG) and miss the other extensions.
@@ -167,7 +168,7 @@ public:
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 return;
             const std::string name = Narrow(entry.cFileName);
-            if (IsPictureName(name))
+            if (IsPictureName(name, allFormats))
                 onName(name);
         });
     }

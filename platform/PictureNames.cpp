@@ -12,7 +12,11 @@ bool IsJpegExtension(std::string_view ext) {
     return ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif";
 }
 
-bool IsPictureName(std::string_view name) {
+bool IsOtherPictureExtension(std::string_view ext) {
+    return ext == "png" || ext == "webp" || ext == "heic" || ext == "heif" || ext == "avif";
+}
+
+bool IsPictureName(std::string_view name, bool allFormats) {
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || name.size() - dot > 5)
         return false;
@@ -20,5 +24,6 @@ bool IsPictureName(std::string_view name) {
     std::size_t n = 0;
     for (std::size_t i = dot + 1; i < name.size(); ++i)
         ext[n++] = Lower(name[i]);
-    return IsJpegExtension(std::string_view(ext, n));
+    const std::string_view lower(ext, n);
+    return IsJpegExtension(lower) || (allFormats && IsOtherPictureExtension(lower));
 }

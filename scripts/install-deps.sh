@@ -8,7 +8,7 @@ what=${1:-test}
 build_pkgs=(
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shape0-dev
-  libjpeg62-turbo-dev liblcms2-dev
+  libjpeg62-turbo-dev liblcms2-dev libheif-dev qt6-image-formats-plugins
 )
 bench_pkgs=(libbenchmark-dev)
 test_pkgs=(

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -19,6 +21,9 @@
 namespace {
 
 std::atomic<int> Threads{0};
+
+// How often a first reading of the catalogue hands over what it has found so far.
+constexpr std::chrono::milliseconds PartInterval(250);
 
 // The parent of the path, "" at the top.
 std::string ParentOf(const std::string& path) {
@@ -68,14 +73,59 @@ TStamp StampOf(const std::string& path) {
     return stamp;
 }
 
-// Whether the file ends as a whole JPEG does, with the end-of-image marker: a copy still under
-// way ends inside the data, where the marker cannot occur, however long its writer pauses.
-bool EndsAsJpeg(const std::string& path) {
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Whether the top-level boxes of an ISO media file (HEIF, AVIF) fill it exactly.
+bool BoxesFill(std::ifstream& file, std::uintmax_t size) {
+    std::uintmax_t at = 0;
+    while (at < size) {
+        unsigned char head[16] = {};
+        if (size - at < 8 || !file.seekg(std::streamoff(at)) ||
+            !file.read(reinterpret_cast<char*>(head), 8))
+            return false;
+        std::uintmax_t box = BigEndian32(head);
+        if (box == 0) // the last box runs to the end
+            return true;
+        if (box == 1) {
+            if (size - at < 16 || !file.read(reinterpret_cast<char*>(head + 8), 8))
+                return false;
+            box = std::uintmax_t(BigEndian32(head + 8)) << 32 | BigEndian32(head + 12);
+        }
+        if (box < 8 || box > size - at)
+            return false;
+        at += box;
+    }
+    return size > 0;
+}
+
+// Whether the file ends as a whole picture file does: a JPEG with its end-of-image marker, a
+// PNG with its end chunk, a WebP as long as its header says, a HEIF or AVIF filled by its
+// boxes. A copy still under way ends short of that, however long its writer pauses.
+bool EndsWhole(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
-    char tail[2] = {};
-    return file.seekg(-2, std::ios::end) && file.read(tail, 2) &&
-           static_cast<unsigned char>(tail[0]) == 0xFF &&
-           static_cast<unsigned char>(tail[1]) == 0xD9;
+    unsigned char head[12] = {};
+    unsigned char tail[8] = {};
+    if (error || size < 12 || !file.read(reinterpret_cast<char*>(head), 12) ||
+        !file.seekg(-8, std::ios::end) || !file.read(reinterpret_cast<char*>(tail), 8))
+        return false;
+    if (head[0] == 0xFF && head[1] == 0xD8)
+        return tail[6] == 0xFF && tail[7] == 0xD9;
+    if (std::memcmp(head, "\x89PNG", 4) == 0)
+        return std::memcmp(tail, "IEND\xAE\x42\x60\x82", 8) == 0;
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
+        return std::uintmax_t(head[4] | head[5] << 8 | head[6] << 16 |
+                              std::uint32_t(head[7]) << 24) +
+                   8 ==
+               size;
+    if (std::memcmp(head + 4, "ftyp", 4) == 0) {
+        file.clear();
+        return BoxesFill(file, size);
+    }
+    return false;
 }
 
 // Takes out of scan.Pictures each picture not in known that is still being written: one whose
@@ -94,7 +144,7 @@ void LeaveOutUnfinished(const std::vector<std::string>& known, TCatalogueScan& s
     std::set<std::string> unfinished;
     for (const auto& [path, stamp] : fresh) {
         const TStamp now = StampOf(path);
-        if (!(now == stamp) || (now.Time > settled && !EndsAsJpeg(path)))
+        if (!(now == stamp) || (now.Time > settled && !EndsWhole(path)))
             unfinished.insert(path);
     }
     if (unfinished.empty())
@@ -108,8 +158,25 @@ void LeaveOutUnfinished(const std::vector<std::string>& known, TCatalogueScan& s
 // The scan itself, on its own thread. Its catalogue is a scratch one: the viewer's is touched
 // only on the window's thread.
 void RunScan(const TFileSystem& fs, TCatalogueScan& scan, const std::string& folder, bool recurse,
-             const std::vector<std::string>* known) {
+             const std::vector<std::string>* known,
+             const std::function<void(const std::vector<std::string>&)>& part) {
     TViewerPictures catalogue(&fs, 0);
+    catalogue.AllFormats = scan.AllFormats;
+    if (part) {
+        // The first pictures found, then what has been found every PartInterval: a frame over
+        // a large library or a slow share has photos to show before the end.
+        auto last = std::chrono::steady_clock::now();
+        std::size_t told = 0;
+        catalogue.FolderRead = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            const std::size_t found = catalogue.Pictures.size();
+            if (found == told || (told > 0 && now - last < PartInterval))
+                return;
+            last = now;
+            told = found;
+            part(catalogue.Pictures);
+        };
+    }
     const TFolderList before = scan.Adding ? scan.Folders : TFolderList();
     try {
         TViewerPictures::TListings listings;
@@ -171,20 +238,38 @@ void TCatalogueScanner::Start(TFolderList folders, bool adding, const std::strin
     scan->Generation = ++Started_;
     scan->Adding = adding;
     scan->Folders = std::move(folders);
-    ++Threads;
-    // Detached: a scan stuck in a hung mount is abandoned, never waited for, also at exit.
-    std::thread([fs = &Fs_, mailbox = Mailbox_, scan, folder, recurse, known] {
-        RunScan(*fs, *scan, folder, recurse, known.get());
+    scan->AllFormats = AllFormats;
+    const auto post = [mailbox = Mailbox_](std::shared_ptr<TCatalogueScan> scan) {
         const std::lock_guard<std::mutex> lock(mailbox->Lock);
         if (TCatalogueScanner* receiver = mailbox->Receiver)
             QMetaObject::invokeMethod(
                 receiver, [receiver, scan] { receiver->Deliver(scan); }, Qt::QueuedConnection);
+    };
+    std::function<void(const std::vector<std::string>&)> part;
+    if (!adding && !known)
+        part = [post, generation = scan->Generation](const std::vector<std::string>& pictures) {
+            auto soFar = std::make_shared<TCatalogueScan>();
+            soFar->Generation = generation;
+            soFar->Partial = true;
+            soFar->Pictures = pictures;
+            post(std::move(soFar));
+        };
+    ++Threads;
+    // Detached: a scan stuck in a hung mount is abandoned, never waited for, also at exit.
+    std::thread([fs = &Fs_, post, part, scan, folder, recurse, known] {
+        RunScan(*fs, *scan, folder, recurse, known.get(), part);
+        post(scan);
         --Threads;
     }).detach();
 }
 
 void TCatalogueScanner::Deliver(const std::shared_ptr<TCatalogueScan>& scan) {
     scan->Latest = scan->Generation == Started_;
+    if (scan->Partial) {
+        if (scan->Latest)
+            emit Scanned(*scan);
+        return;
+    }
     if (scan->Latest)
         Delivered_ = Started_;
     else if (!scan->Adding)

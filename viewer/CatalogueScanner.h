@@ -21,9 +21,12 @@ class TFileSystem;
 // What one scan found.
 struct TCatalogueScan {
     std::uint64_t Generation = 0;
-    bool Latest = true;  // no newer scan was started before this one arrived
-    bool Adding = false; // the scan added a folder: Folders holds the list with its additions
-    TFolderList Folders; // the folder list the scan read
+    bool Latest = true; // no newer scan was started before this one arrived
+    // What a rescan without known pictures found so far, in Pictures alone; its end follows.
+    bool Partial = false;
+    bool Adding = false;     // the scan added a folder: Folders holds the list with its additions
+    TFolderList Folders;     // the folder list the scan read
+    bool AllFormats = false; // the scan took the other picture formats too
     std::vector<std::string> Added; // the folders an add listed that the list did not hold
     bool Rebuilt = false; // Pictures and Missing are the catalogue of Folders (up to Error)
     std::vector<std::string> Pictures;
@@ -47,19 +50,23 @@ public:
 
     // Starts reading the catalogue of the folders, as TViewerPictures::Rebuild. With known (the
     // catalogue as it stands), a picture not in it is taken only once it is complete: its size
-    // and time unchanged across half a second, and its end a JPEG's end (or its time ten
-    // seconds old); one still being written is left out and the scan says Settling.
+    // and time unchanged across half a second, and its end a whole picture file's end (or its
+    // time ten seconds old); one still being written is left out and the scan says Settling.
     void Rescan(const TFolderList& folders,
                 std::shared_ptr<const std::vector<std::string>> known = nullptr);
     // Starts adding the folder to a copy of the folders, as TViewerPictures::AddFolder.
     void Add(const std::string& folder, bool recurse, const TFolderList& folders);
+    // Whether the scans started from now on also take PNG, WebP, HEIC/HEIF and AVIF files.
+    bool AllFormats = false;
     // True from the start of a scan until the newest one has arrived.
     bool Busy() const { return Delivered_ != Started_; }
     // Scan threads of every scanner that have not ended yet, abandoned ones included.
     static int ThreadsRunning();
 
 signals:
-    // A scan arrived; superseded adds arrive too, with Latest false.
+    // A scan arrived; superseded adds arrive too, with Latest false. Before the end of the
+    // newest rescan (one without known pictures), what it has found so far may arrive as
+    // partial scans: the first pictures found, then more every quarter of a second.
     void Scanned(const TCatalogueScan& scan);
 
 private:

@@ -32,6 +32,11 @@ struct TStamp {
     bool Same(const TStamp& o) const {
         return Known && o.Known && Size == o.Size && Time == o.Time;
     }
+    // As TLoaded::Version gives it.
+    std::string Version() const {
+        return Known ? std::to_string(Size) + ':' + std::to_string(Time.time_since_epoch().count())
+                     : std::string();
+    }
 };
 
 TStamp StampOf(const std::string& path) {
@@ -103,10 +108,10 @@ namespace {
 
 // Loads path and decodes it for the box, while wanted says it is still wanted.
 void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qreal ratio,
-                   const std::function<bool()>& wanted, TLoaded& out) {
+                   bool allFormats, const std::function<bool()>& wanted, TLoaded& out) {
     auto picture = std::make_unique<TPicture>();
     try {
-        picture->LoadFromFile(out.Path, fs);
+        picture->LoadFromFile(out.Path, fs, allFormats);
     } catch (const std::exception& e) {
         out.Error = e.what();
         return;
@@ -125,6 +130,8 @@ void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qrea
     } catch (const std::exception& e) {
         out.DrawError = e.what();
     }
+    // Held on screen or ready for it, the picture keeps its pixels, not the whole file.
+    picture->ReleaseFile();
     out.Picture = std::move(picture);
 }
 
@@ -134,6 +141,7 @@ bool TakeAhead(TAhead& ahead, TLoaded& out) {
     ahead.Done.wait(lock, [&] { return ahead.Finished; });
     if (!ahead.Picture || !ahead.Stamp.Same(StampOf(out.Path)))
         return false;
+    out.Version = ahead.Stamp.Version();
     out.Picture = std::move(ahead.Picture);
     out.DrawError = ahead.DrawError;
     out.ReadAhead = true;
@@ -189,14 +197,16 @@ std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal 
     std::shared_ptr<TAhead> ahead;
     if (Ahead_ && Ahead_->Path == path && Ahead_->Box == box && Ahead_->Ratio == ratio)
         ahead = std::move(Ahead_);
-    Launch([&fs = Fs_, shared = Shared_, ahead, path, box, ratio, serial] {
+    Launch([&fs = Fs_, shared = Shared_, ahead, path, box, ratio, serial, all = AllFormats] {
         auto out = std::make_unique<TLoaded>();
         out->Serial = serial;
         out->Path = path;
         out->Found = FileExists(fs, path);
-        if (out->Found && shared->Wanted(serial) && !(ahead && TakeAhead(*ahead, *out)))
+        if (out->Found && shared->Wanted(serial) && !(ahead && TakeAhead(*ahead, *out))) {
+            out->Version = StampOf(path).Version();
             ReadAndDecode(
-                fs, *shared, box, ratio, [&] { return shared->Wanted(serial); }, *out);
+                fs, *shared, box, ratio, all, [&] { return shared->Wanted(serial); }, *out);
+        }
         Post(*shared, std::move(out));
     });
     return serial;
@@ -224,7 +234,7 @@ void TPictureLoader::ReadAhead(const std::string& path, QSize box, qreal ratio) 
     Ahead_->Path = path;
     Ahead_->Box = box;
     Ahead_->Ratio = ratio;
-    Launch([&fs = Fs_, shared = Shared_, ahead = Ahead_] {
+    Launch([&fs = Fs_, shared = Shared_, ahead = Ahead_, all = AllFormats] {
         TLoaded out;
         out.Path = ahead->Path;
         const auto wanted = [&] {
@@ -235,7 +245,7 @@ void TPictureLoader::ReadAhead(const std::string& path, QSize box, qreal ratio) 
         if (FileExists(fs, out.Path)) {
             stamp = StampOf(out.Path);
             if (wanted())
-                ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, wanted, out);
+                ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, all, wanted, out);
         }
         std::lock_guard<std::mutex> lock(ahead->Lock);
         if (!ahead->Dropped && out.Error.empty()) {

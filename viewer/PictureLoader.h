@@ -29,6 +29,9 @@ struct TLoaded {
     std::string Error;                 // why loading failed; empty when it did not
     std::string DrawError;  // a data error met while decoding, reported at the first paint
     bool ReadAhead = false; // the picture was the one read ahead
+    // The file's size and time of last change before it was read, as text: the same while the
+    // file stays as it was; empty when unknown.
+    std::string Version;
 };
 
 class TPictureLoader : public QObject {
@@ -48,6 +51,9 @@ public:
     // ahead before; a request for the same path and box takes it unless the file changed since
     // (its size or time of last change). An empty path only drops what was read ahead.
     void ReadAhead(const std::string& path, QSize box, qreal ratio);
+
+    // Whether requests and reads ahead from now on also load PNG, WebP, HEIC/HEIF and AVIF files.
+    bool AllFormats = false;
 
     // True while a request awaits its answer.
     bool Pending() const { return Pending_; }

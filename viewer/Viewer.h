@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class QAction;
@@ -64,6 +65,7 @@ public:
     QAction* aPauseOnHover = nullptr; // the setting PauseOnHover
     QAction* aShuffle = nullptr;      // the setting ShuffleDeck
     QAction* aShowCaption = nullptr;  // the setting ShowCaption
+    QAction* aAllFormats = nullptr;   // the setting AllPictureFormats
 
     // What the viewer asks of the dialogs, which it does not know; the program's entry point
     // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
@@ -130,9 +132,15 @@ public:
     void aPauseOnHoverExecute(bool on);
     void aShuffleExecute(bool on);
     void aShowCaptionExecute(bool on);
+    // Takes PNG, WebP, HEIC/HEIF and AVIF files too (or JPEG files only again): saves the
+    // setting, then rescans the folders. Throws when the save fails, the switch then unchanged,
+    // or as the rescan does.
+    void aAllFormatsExecute(bool on);
 
     // The file of the photo on screen; empty while the placeholder is.
     const std::string& ShownPath() const { return ShownPath_; }
+    // How many checks of the rest of a progressive file were started.
+    int RestChecks() const { return RestChecks_; }
     // True while the pointer rests on the window.
     bool Hovered() const { return Hovered_; }
 
@@ -175,6 +183,7 @@ private:
     void CreateActions();
     void CreateExtras();
     void ExtrasUpdate();
+    void CheckSwitches(); // the setting switches show the settings
     void ApplyExtras();
     void UpdateHold();
     void SaveSwitch(bool TViewerOptions::*setting, bool on);
@@ -185,6 +194,7 @@ private:
     void SetTitle(const QString& title);
     void ResetShape();
     void CheckRestOfPicture();
+    void RedecodeIfCoarse();
 
     void Timer1Timer();
     void FormKeyDown(int key);
@@ -219,6 +229,14 @@ private:
     std::string DrawError_;            // a data error met decoding, for the first paint
     QElapsedTimer StepClock_;          // since the newest picture was asked for
     bool PaintAwaited_ = false;        // a picture came and has not been painted yet
+    std::string ShownVersion_;         // the shown file's TLoaded::Version
+    // The files (path and version) whose rest was checked and found whole; at most
+    // FoundWholeLimit, forgotten all at once past that.
+    std::set<std::string> FoundWhole_;
+    static constexpr std::size_t FoundWholeLimit = 10000;
+    int RestChecks_ = 0;
+    bool RedecodeAsked_ = false; // the request under way reads the picture on screen again
+    bool Redecoded_ = false;     // the picture on screen was read again for a larger size
     QRect Bounds_;
     bool AlphaBlend_ = true;
     int AlphaBlendValue_ = 154;
@@ -244,6 +262,7 @@ private:
     QTimer* WatchFeed_ = nullptr;           // adds PendingWatch_ a few at a time
     int WatchFailed_ = 0;                   // folders the watcher could not take
     bool WatchUnseen_ = false;              // some folder is on a network file system
+    bool CatalogueRead_ = false;            // a whole reading of the catalogue has arrived
     bool OptionsWhenKnown_ = false;         // shown while the catalogue was read: open the options
                                             // dialog if it turns out empty
 };

@@ -74,6 +74,19 @@ void TViewer::RemoveCatalogueFolders(const std::vector<std::string>& folders) {
 void TViewer::CatalogueScanned(const TCatalogueScan& scan) {
     if (!ViewerOptions || !ViewerPictures)
         return;
+    if (scan.Partial) {
+        // Until the catalogue has been read once, the photos found so far are shown; later
+        // readings replace a whole catalogue only with a whole one.
+        if (CatalogueRead_)
+            return;
+        ViewerPictures->Pictures = scan.Pictures;
+        Trace("catalogue-part", QString::number(ViewerPictures->Pictures.size()));
+        emit CatalogueChanged();
+        // Photos are known: the start needs no options dialog.
+        if (!ViewerPictures->Pictures.empty())
+            OptionsWhenKnown_ = false;
+        return;
+    }
     bool listed = false;
     for (const std::string& folder : scan.Added)
         listed = ViewerOptions->AddDirectory(folder) >= 0 || listed;
@@ -85,6 +98,7 @@ void TViewer::CatalogueScanned(const TCatalogueScan& scan) {
     }
     // History is left as it is: it goes on holding what was shown.
     if (scan.Rebuilt) {
+        CatalogueRead_ = true;
         ViewerPictures->Pictures = scan.Pictures;
         ViewerPictures->MissingFolders = scan.Missing;
     }

@@ -61,6 +61,7 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
     if (KeyStepPending_ && !keyStep && PicturePending())
         RestartTimer();
     KeyStepPending_ = false;
+    RedecodeAsked_ = false;
     StepClock_.start();
     const QSize box =
         ViewerOptions ? QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight) : QSize();
@@ -80,12 +81,16 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
 void TViewer::PictureLoaded(TLoaded& loaded) {
     const bool keyStep = KeyStepPending_;
     KeyStepPending_ = false;
+    Redecoded_ = RedecodeAsked_;
+    RedecodeAsked_ = false;
     // What comes next is read while this one is looked at, whatever became of this one.
     try {
         if (!loaded.Error.empty())
             throw std::runtime_error(loaded.Error);
-        if (loaded.Found && loaded.Picture)
+        if (loaded.Found && loaded.Picture) {
             DrawError_ = loaded.DrawError;
+            ShownVersion_ = loaded.Version;
+        }
         Present(loaded.Path, loaded.Found ? std::move(loaded.Picture) : nullptr);
     } catch (...) {
         // A failed key step leaves the slide show stopped until a later step succeeds.
@@ -160,6 +165,7 @@ void TViewer::paintEvent(QPaintEvent*) {
             Trace("painted", QString::number(StepClock_.nsecsElapsed() / 1e6, 'f', 1));
         }
         CheckRestOfPicture();
+        RedecodeIfCoarse();
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
         PaintAwaited_ = false;
@@ -176,19 +182,41 @@ void TViewer::paintEvent(QPaintEvent*) {
     }
 }
 
+void TViewer::RedecodeIfCoarse() {
+    // Drawn stretched from pixels decoded for a smaller size (the box or the screen's scale
+    // grew since it was read, and only its pixels were kept): read again for this size. Not a
+    // picture read again itself, so a size the loader does not foresee cannot loop.
+    if (!Picture_.Coarse() || Redecoded_ || ShownPath_.empty() || PicturePending())
+        return;
+    ShowPicture(ShownPath_);
+    RedecodeAsked_ = true;
+}
+
 void TViewer::CheckRestOfPicture() {
     // A small drawing of a progressive file reads only its first scans; damage further on is
     // looked for once the picture is on screen, away from the window's thread.
     std::function<int()> check = Picture_.RestCheck();
     if (!check)
         return;
+    // A file found whole is not read through again while it stays as it was: each check holds
+    // libjpeg's coefficients of the whole file (72 MB for 24 megapixels) while it runs.
+    const std::string file =
+        ShownVersion_.empty() ? std::string() : ShownPath_ + '\n' + ShownVersion_;
+    if (!file.empty() && FoundWhole_.count(file))
+        return;
+    ++RestChecks_;
     const QPointer<TViewer> viewer(this);
     const int serial = PictureSerial_;
-    QThreadPool::globalInstance()->start([viewer, serial, check = std::move(check)] {
+    QThreadPool::globalInstance()->start([viewer, serial, file, check = std::move(check)] {
         const int code = check();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [viewer, serial, code] {
+            [viewer, serial, file, code] {
+                if (viewer && code == 0 && !file.empty()) {
+                    if (viewer->FoundWhole_.size() >= FoundWholeLimit)
+                        viewer->FoundWhole_.clear();
+                    viewer->FoundWhole_.insert(file);
+                }
                 if (!viewer || viewer->PictureSerial_ != serial)
                     return;
                 try {

@@ -3,6 +3,8 @@
 
 #include "Application.h"
 #include "Autostart.h"
+#include "CatalogueScanner.h"
+#include "PictureLoader.h"
 #include "ShowInFolder.h"
 #include "Timer.h"
 #include "Trace.h"
@@ -45,6 +47,8 @@ void TViewer::CreateExtras() {
                       QStringLiteral("Show every photo once before any again"), this);
     aShowCaption = Switch(QStringLiteral("Show &caption"),
                           QStringLiteral("Show the name and date under the pointer"), this);
+    aAllFormats = Switch(QStringLiteral("Also PNG, &WebP, HEIF and AVIF"),
+                         QStringLiteral("Show PNG, WebP, HEIC/HEIF and AVIF files too"), this);
     const auto run = [this](void (TViewer::*execute)(bool)) {
         return [this, execute](bool on) { RunHandler([&] { (this->*execute)(on); }); };
     };
@@ -57,6 +61,7 @@ void TViewer::CreateExtras() {
     connect(aPauseOnHover, &QAction::triggered, this, run(&TViewer::aPauseOnHoverExecute));
     connect(aShuffle, &QAction::triggered, this, run(&TViewer::aShuffleExecute));
     connect(aShowCaption, &QAction::triggered, this, run(&TViewer::aShowCaptionExecute));
+    connect(aAllFormats, &QAction::triggered, this, run(&TViewer::aAllFormatsExecute));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aStartAtLogin);
     PopupMenu1->addSeparator();
@@ -67,6 +72,8 @@ void TViewer::CreateExtras() {
     PopupMenu1->addAction(aPauseOnHover);
     PopupMenu1->addAction(aShuffle);
     PopupMenu1->addAction(aShowCaption);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(aAllFormats);
 }
 
 void TViewer::ExtrasUpdate() {
@@ -75,19 +82,24 @@ void TViewer::ExtrasUpdate() {
     aOpenPicture->setEnabled(!ShownPath_.empty());
     aShowInFolder->setEnabled(!ShownPath_.empty());
     aPause->setChecked(Paused_);
-    if (ViewerOptions) {
-        aPauseOnHover->setChecked(ViewerOptions->PauseOnHover);
-        aShuffle->setChecked(ViewerOptions->ShuffleDeck);
-        aShowCaption->setChecked(ViewerOptions->ShowCaption);
-    }
+    if (ViewerOptions)
+        CheckSwitches();
+}
+
+void TViewer::CheckSwitches() {
+    aPauseOnHover->setChecked(ViewerOptions->PauseOnHover);
+    aShuffle->setChecked(ViewerOptions->ShuffleDeck);
+    aShowCaption->setChecked(ViewerOptions->ShowCaption);
+    aAllFormats->setChecked(ViewerOptions->AllPictureFormats);
 }
 
 void TViewer::ApplyExtras() {
     // The switches show their settings also before the menu first opens.
-    aPauseOnHover->setChecked(ViewerOptions->PauseOnHover);
-    aShuffle->setChecked(ViewerOptions->ShuffleDeck);
-    aShowCaption->setChecked(ViewerOptions->ShowCaption);
+    CheckSwitches();
     ViewerPictures->Shuffle = ViewerOptions->ShuffleDeck;
+    ViewerPictures->AllFormats = ViewerOptions->AllPictureFormats;
+    Scanner_->AllFormats = ViewerOptions->AllPictureFormats;
+    Loader().AllFormats = ViewerOptions->AllPictureFormats;
     UpdateHold();
     update();
 }
@@ -165,4 +177,18 @@ void TViewer::leaveEvent(QEvent* event) {
     Trace("pointer", QStringLiteral("out"));
     UpdateHold();
     update();
+}
+
+void TViewer::aAllFormatsExecute(bool on) {
+    const bool before = ViewerOptions->AllPictureFormats;
+    ViewerOptions->AllPictureFormats = on;
+    try {
+        ViewerOptions->SaveToRegistry();
+    } catch (...) {
+        ViewerOptions->AllPictureFormats = before;
+        aAllFormats->setChecked(before);
+        throw;
+    }
+    ApplyExtras();
+    RescanCatalogue();
 }

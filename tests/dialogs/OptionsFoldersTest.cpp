@@ -58,8 +58,9 @@ public:
         return TFileSystem::Native().EnterFolder(path);
     }
     void EnumeratePictures(const std::string& folder,
-                           const std::function<void(const std::string&)>& onName) const override {
-        TFileSystem::Native().EnumeratePictures(folder, onName);
+                           const std::function<void(const std::string&)>& onName,
+                           bool allFormats) const override {
+        TFileSystem::Native().EnumeratePictures(folder, onName, allFormats);
     }
     void EnumerateSubfolders(const std::string& folder,
                              const std::function<void(const std::string&)>& onName) const override {

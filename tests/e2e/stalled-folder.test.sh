@@ -1,6 +1,7 @@
 # A listed folder that hangs, as a stalled network share does, holds up nothing: the viewer
-# comes up and drags, both menus open, the options dialog opens, and Exit ends the program
-# at once with every folder saved, the hanging read abandoned.
+# comes up and drags, shows the photos of the folder read before it, both menus open, the
+# options dialog opens, and Exit ends the program at once with every folder saved, the hanging
+# read abandoned.
 source "$(dirname "$0")/lib.sh"
 
 photos=$E2E_TMP/photos
@@ -21,6 +22,17 @@ trace_has catalogue && fail "the catalogue arrived although a folder hangs"
 before=$(window_geometry "$viewer")
 drag_window "$viewer" 120 80
 wait_for 10 geometry_changed "$viewer" "$before" || fail "the viewer did not move while a folder hangs"
+
+# The photos of the folder read before the hanging one are known, and a key shows one.
+wait_trace 10 catalogue-part || fail "the photos read so far never arrived while a folder hangs"
+activate_for_keys "$viewer"
+mark_trace
+send_keys Right
+wait_trace 10 title || fail "Right showed nothing while a folder hangs"
+case $(trace_text title) in
+"Glimmora Viewer - "?*.jpg) ;;
+*) fail "Right showed \"$(trace_text title)\" while a folder hangs" ;;
+esac
 
 # The viewer's own menu, then the tray's.
 read -r x y <<<"$(window_center "$viewer")"

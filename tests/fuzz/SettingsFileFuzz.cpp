@@ -25,8 +25,8 @@ public:
     bool FolderExists(const std::string& path) const override { return !path.empty(); }
     bool FileExists(const std::string&) const override { return false; }
     TFolderId EnterFolder(const std::string&) const override { return {}; }
-    void EnumeratePictures(const std::string&,
-                           const std::function<void(const std::string&)>&) const override {}
+    void EnumeratePictures(const std::string&, const std::function<void(const std::string&)>&,
+                           bool) const override {}
     void EnumerateSubfolders(const std::string&,
                              const std::function<void(const std::string&)>&) const override {}
 };

@@ -18,9 +18,10 @@
 
 namespace {
 
-std::set<std::string> Pictures(const std::string& folder) {
+std::set<std::string> Pictures(const std::string& folder, bool allFormats = false) {
     std::set<std::string> names;
-    TFileSystem::Native().EnumeratePictures(folder, [&](const std::string& n) { names.insert(n); });
+    TFileSystem::Native().EnumeratePictures(
+        folder, [&](const std::string& n) { names.insert(n); }, allFormats);
     return names;
 }
 
@@ -121,6 +122,18 @@ TEST(TPosixFileSystem, PicturesAreFilesWithAJpegExtensionInAnyCase) {
         (std::set<std::string>{"a.jpg", "B.JPG", "c.Jpg", ".hidden.jpg", ".jpg", "\xff\xfe.jpg",
                                "file-link.jpg", "dangling.jpg", "x.jpeg", "v.JPE", "w.jfif"}));
     EXPECT_TRUE(Pictures(dir / "missing").empty());
+}
+
+TEST(TPosixFileSystem, AllFormatsAlsoTakesPngWebpHeifAndAvif) {
+    TTempDir dir;
+    for (const char* name : {"a.jpg", "b.png", "c.WEBP", "d.Heic", "e.heif", "f.AVIF", "g.gif",
+                             "h.pngx", "i.avi", "j.heic.txt", ".png"})
+        dir.MakeFile(name);
+    dir.MakeFolder("folder.png");
+    EXPECT_EQ(
+        Pictures(dir.Path(), true),
+        (std::set<std::string>{"a.jpg", "b.png", "c.WEBP", "d.Heic", "e.heif", "f.AVIF", ".png"}));
+    EXPECT_EQ(Pictures(dir.Path()), (std::set<std::string>{"a.jpg"}));
 }
 
 TEST(TPosixFileSystem, SubfoldersLeaveOutHiddenOnesAndFiles) {

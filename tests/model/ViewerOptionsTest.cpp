@@ -71,6 +71,7 @@ void ExpectDefaults(const TViewerOptions& o) {
     EXPECT_EQ(o.ViewerWidth, 340);
     EXPECT_EQ(o.ViewerTop, 0);
     EXPECT_EQ(o.ViewerLeft, 0);
+    EXPECT_FALSE(o.AllPictureFormats);
     EXPECT_EQ(o.Directories.Count(), 0);
 }
 
@@ -103,6 +104,7 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     saved.ViewerWidth = 800;
     saved.ViewerTop = -1;
     saved.ViewerLeft = -1280; // a window left of the primary screen
+    saved.AllPictureFormats = true;
     saved.AddDirectory(b);
     saved.AddDirectory(a);
     saved.SaveToRegistry();
@@ -119,24 +121,35 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     EXPECT_EQ(loaded->ViewerWidth, 800);
     EXPECT_EQ(loaded->ViewerTop, -1);
     EXPECT_EQ(loaded->ViewerLeft, -1280);
+    EXPECT_TRUE(loaded->AllPictureFormats);
     EXPECT_EQ(loaded->Directories.Items(), (std::vector<std::string>{a, b}));
     EXPECT_NE(ReadFile(SettingsPath).find("\"ViewerLeft\"=dword:fffffb00\n"), std::string::npos);
+    EXPECT_NE(ReadFile(SettingsPath).find("\"AllPictureFormats\"=dword:00000001\n"),
+              std::string::npos);
 }
 
 TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0TheFifteenValuesThenTheExtras) {
     TViewerOptions(std::make_shared<TRegFileStore>(SettingsPath)).SaveToRegistry();
-    EXPECT_EQ(SavedValues(),
-              (std::vector<std::string>{
-                  "\"Directory0\"=\"\"", "\"Transparency\"=dword:00000001",
-                  "\"StickyViewer\"=dword:00000001", "\"StickAtTop\"=dword:00000001",
-                  "\"StickAtLeft\"=dword:00000001", "\"StickAtRight\"=dword:00000001",
-                  "\"StickAtBottom\"=dword:00000001", "\"RandomImages\"=dword:00000001",
-                  "\"RecurseDirectories\"=dword:00000001", "\"StickAt\"=dword:00000014",
-                  "\"TimerDelay\"=dword:00002710", "\"TransparencyValue\"=dword:0000009a",
-                  "\"ViewerHeight\"=dword:000000ff", "\"ViewerWidth\"=dword:00000154",
-                  "\"ViewerTop\"=dword:00000000", "\"ViewerLeft\"=dword:00000000",
-                  "\"ShuffleDeck\"=dword:00000000", "\"PauseOnHover\"=dword:00000001",
-                  "\"ShowCaption\"=dword:00000001"}));
+    EXPECT_EQ(SavedValues(), (std::vector<std::string>{"\"Directory0\"=\"\"",
+                                                       "\"Transparency\"=dword:00000001",
+                                                       "\"StickyViewer\"=dword:00000001",
+                                                       "\"StickAtTop\"=dword:00000001",
+                                                       "\"StickAtLeft\"=dword:00000001",
+                                                       "\"StickAtRight\"=dword:00000001",
+                                                       "\"StickAtBottom\"=dword:00000001",
+                                                       "\"RandomImages\"=dword:00000001",
+                                                       "\"RecurseDirectories\"=dword:00000001",
+                                                       "\"StickAt\"=dword:00000014",
+                                                       "\"TimerDelay\"=dword:00002710",
+                                                       "\"TransparencyValue\"=dword:0000009a",
+                                                       "\"ViewerHeight\"=dword:000000ff",
+                                                       "\"ViewerWidth\"=dword:00000154",
+                                                       "\"ViewerTop\"=dword:00000000",
+                                                       "\"ViewerLeft\"=dword:00000000",
+                                                       "\"ShuffleDeck\"=dword:00000000",
+                                                       "\"PauseOnHover\"=dword:00000001",
+                                                       "\"ShowCaption\"=dword:00000001",
+                                                       "\"AllPictureFormats\"=dword:00000000"}));
 }
 
 TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
@@ -147,6 +160,7 @@ TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
     EXPECT_FALSE(options->ShuffleDeck);
     EXPECT_TRUE(options->PauseOnHover);
     EXPECT_TRUE(options->ShowCaption);
+    EXPECT_FALSE(options->AllPictureFormats);
 }
 
 TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
@@ -215,7 +229,7 @@ TEST_F(TViewerOptionsTest, FoldersAreSavedSortedAndRenumbered) {
              "\"\n\"Directory4\"=\"\"\n\"Directory9\"=\"" + c + "\"\n\"Other\"=dword:1\n");
     Load()->SaveToRegistry();
     const auto values = SavedValues();
-    ASSERT_EQ(values.size(), 19u + 3u); // Directory0..3, fifteen values, three extras
+    ASSERT_EQ(values.size(), 19u + 4u); // Directory0..3, fifteen values, four extras
     EXPECT_EQ(values[1], "\"Directory1\"=\"" + a + "\"");
     EXPECT_EQ(values[2], "\"Directory2\"=\"" + b + "\"");
     EXPECT_EQ(values[3], "\"Directory3\"=\"" + c + "\"");

@@ -286,3 +286,27 @@ TEST_F(TCatalogueTest, RecursiveAddEndsAtASubfolderThatCannotBeEntered) {
     EXPECT_EQ(Folders.IndexOf(Dir / "top/sub/deep"), -1);
     EXPECT_EQ(catalogue.Pictures, TPaths{"before"});
 }
+
+TEST_F(TCatalogueTest, OtherPictureFilesOnlyWithAllFormats) {
+    for (const char* name : {"top/a.png", "top/b.WebP", "top/sub/c.HEIC", "top/sub/d.heif",
+                             "top/sub/deep/e.Avif", "top/f.gif", "top/g.png.txt"})
+        Dir.MakeFile(name);
+    const TPaths jpegs{Dir / "top/.h.jpg", Dir / "top/1.jpg", Dir / "top/sub/2.JPG",
+                       Dir / "top/sub/deep/3.jpg"};
+    TPaths all = jpegs;
+    for (const char* name :
+         {"top/a.png", "top/b.WebP", "top/sub/c.HEIC", "top/sub/d.heif", "top/sub/deep/e.Avif"})
+        all.push_back(Dir / name);
+    // The recursive add reads each folder once and the rebuild reads them again: both follow
+    // the switch.
+    for (const bool allFormats : {false, true}) {
+        TFolderList folders;
+        TViewerPictures catalogue(nullptr, 1u);
+        catalogue.AllFormats = allFormats;
+        catalogue.AddFolder(Top, true, folders);
+        EXPECT_EQ(Sorted(catalogue.Pictures), Sorted(allFormats ? all : jpegs)) << allFormats;
+        catalogue.AllFormats = !allFormats;
+        catalogue.Rebuild(folders);
+        EXPECT_EQ(Sorted(catalogue.Pictures), Sorted(allFormats ? jpegs : all)) << allFormats;
+    }
+}

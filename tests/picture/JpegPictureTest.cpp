@@ -4,6 +4,7 @@
 #include "TestPictures.h"
 
 #include <QBuffer>
+#include <QColor>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,36 @@ TEST(JpegPixels, DecodesAgainOnlyForALargerSize) {
     picture.Pixels({1280, 960});
     picture.Pixels({2000, 1500}); // beyond the full picture: enlarged from it
     EXPECT_EQ(picture.DecodeCount(), 3);
+}
+
+TEST(JpegPixels, WithoutTheFileALargerSizeIsStretchedAndSaysSo) {
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        TJpegOptions options;
+        if (progressive)
+            options = options.WithProgressive();
+        TJpegPicture picture(EncodeJpeg(QuadrantPicture(640, 480), options));
+        const QImage drawn = picture.Pixels({80, 60});
+        picture.ReleaseFile();
+        EXPECT_EQ(picture.Pixels({80, 60}), drawn);
+        picture.Pixels({40, 30});
+        EXPECT_FALSE(picture.Coarse());
+        // A progressive file's unread scans keep the file until the check of them is handed out.
+        const auto check = picture.RestCheck();
+        EXPECT_EQ(bool(check), progressive);
+        if (check) {
+            EXPECT_EQ(check(), 0);
+        }
+        const QImage larger = picture.Pixels({320, 240});
+        EXPECT_EQ(larger.size(), QSize(320, 240));
+        EXPECT_TRUE(picture.Coarse());
+        EXPECT_EQ(picture.DecodeCount(), 1);
+        // The same colour where a quadrant's inside lies.
+        const QColor was = drawn.pixelColor(10, 10), is = larger.pixelColor(40, 40);
+        EXPECT_LE(std::abs(was.red() - is.red()) + std::abs(was.green() - is.green()) +
+                      std::abs(was.blue() - is.blue()),
+                  6);
+    }
 }
 
 TEST(JpegPixels, HugeHeaderIsReducedToTheBox) {

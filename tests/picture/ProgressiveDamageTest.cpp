@@ -21,6 +21,7 @@ int ErrorAt(const TBytes& jpeg, QSize size) {
         EXPECT_FALSE(picture.RestCheck());
         return e.Code;
     }
+    picture.ReleaseFile(); // as the loader does: the check still reads the whole file
     const auto check = picture.RestCheck();
     if (!check)
         return 0;

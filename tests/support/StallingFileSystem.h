@@ -1,6 +1,7 @@
 #pragma once
-// The native file system, except that checking or reading one chosen file waits until the test
-// releases it, as a stalled network share would; it also counts the reads of each file.
+// The native file system, except that checking or reading one chosen folder or file waits
+// until the test releases it, as a stalled network share or a dying disk would; it also counts
+// the reads of each file.
 
 #include "FileSystem.h"
 
@@ -11,22 +12,33 @@
 
 class TStallingFileSystem : public TFileSystem {
 public:
-    // From now on FileExists and ReadFile of path wait for Release.
+    TStallingFileSystem() = default;
+    // Stalls path from the start.
+    explicit TStallingFileSystem(const std::string& path) { Stall(path); }
+
+    // From now on FolderExists, FileExists and ReadFile of path wait for Release.
     void Stall(const std::string& path) {
         std::lock_guard<std::mutex> lock(Lock_);
         Stalled_ = path;
         Released_ = false;
     }
+    // Lets every call waiting so far, and every later one, go on.
     void Release() {
         std::lock_guard<std::mutex> lock(Lock_);
         Released_ = true;
         Changed_.notify_all();
     }
-    // True once a thread waits at the stalled file.
+    // True while a thread waits at the stalled path.
     bool Waiting() const {
         std::lock_guard<std::mutex> lock(Lock_);
         return Waiting_ > 0;
     }
+    // How many calls have reached the stalled path, waiting or let through.
+    int Reached() const {
+        std::lock_guard<std::mutex> lock(Lock_);
+        return Reached_;
+    }
+    // How many times the file was read.
     int Reads(const std::string& path) const {
         std::lock_guard<std::mutex> lock(Lock_);
         const auto found = Reads_.find(path);
@@ -34,6 +46,7 @@ public:
     }
 
     bool FolderExists(const std::string& path) const override {
+        Wait(path);
         return Native().FolderExists(path);
     }
     bool FileExists(const std::string& path) const override {
@@ -44,8 +57,9 @@ public:
         return Native().EnterFolder(path);
     }
     void EnumeratePictures(const std::string& folder,
-                           const std::function<void(const std::string&)>& onName) const override {
-        Native().EnumeratePictures(folder, onName);
+                           const std::function<void(const std::string&)>& onName,
+                           bool allFormats = false) const override {
+        Native().EnumeratePictures(folder, onName, allFormats);
     }
     void EnumerateSubfolders(const std::string& folder,
                              const std::function<void(const std::string&)>& onName) const override {
@@ -65,6 +79,7 @@ private:
         std::unique_lock<std::mutex> lock(Lock_);
         if (path != Stalled_)
             return;
+        ++Reached_;
         ++Waiting_;
         Changed_.wait(lock, [this] { return Released_; });
         --Waiting_;
@@ -74,6 +89,7 @@ private:
     mutable std::condition_variable Changed_;
     mutable std::map<std::string, int> Reads_;
     mutable int Waiting_ = 0;
+    mutable int Reached_ = 0;
     std::string Stalled_;
     bool Released_ = true;
 };

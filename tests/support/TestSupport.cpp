@@ -145,9 +145,10 @@ bool TFailingFileSystem::IsPseudoFolder(const std::string& folder) const {
     return Pseudo.count(folder) > 0;
 }
 
-void TFailingFileSystem::EnumeratePictures(
-    const std::string& folder, const std::function<void(const std::string&)>& onName) const {
-    Native().EnumeratePictures(folder, onName);
+void TFailingFileSystem::EnumeratePictures(const std::string& folder,
+                                           const std::function<void(const std::string&)>& onName,
+                                           bool allFormats) const {
+    Native().EnumeratePictures(folder, onName, allFormats);
 }
 
 void TFailingFileSystem::EnumerateSubfolders(

@@ -55,7 +55,8 @@ public:
     bool FileExists(const std::string& path) const override;
     TFolderId EnterFolder(const std::string& path) const override;
     void EnumeratePictures(const std::string& folder,
-                           const std::function<void(const std::string&)>& onName) const override;
+                           const std::function<void(const std::string&)>& onName,
+                           bool allFormats = false) const override;
     void EnumerateSubfolders(const std::string& folder,
                              const std::function<void(const std::string&)>& onName) const override;
     bool IsPseudoFolder(const std::string& folder) const override;

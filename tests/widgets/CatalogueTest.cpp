@@ -1,7 +1,7 @@
 // The catalogue read off the window's thread: a stalled folder holds up nothing, a newer scan
 // supersedes an older one, and whether the options dialog opens at start waits for the
 // catalogue.
-#include "BlockingFileSystem.h"
+#include "StallingFileSystem.h"
 #include "ViewerFixture.h"
 
 #include <QDeadlineTimer>
@@ -39,11 +39,10 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
         o.AddDirectory(a);
         o.AddDirectory(stalled);
     });
-    TBlockingFileSystem fs(stalled);
+    TStallingFileSystem fs(stalled);
     TViewer& viewer = StartViewer(nullptr, &fs, false);
-    WaitUntil([&] { return fs.Reads() == 1; });
+    WaitUntil([&] { return fs.Reached() == 1; });
     EXPECT_TRUE(viewer.CatalogueBusy());
-    EXPECT_TRUE(viewer.ViewerPictures->Pictures.empty());
 
     viewer.RemoveCatalogueFolders({stalled});
     WaitForCatalogue();
@@ -59,6 +58,41 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
     EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
+    const std::string a = Folder("a", 2);
+    const std::string stalled = Folder("stalled", 3);
+    Settings([&](TViewerOptions& o) {
+        o.AddDirectory(a);
+        o.AddDirectory(stalled);
+        o.RandomImages = false;
+    });
+    TStallingFileSystem fs(stalled);
+    TViewer& viewer = StartViewer(nullptr, &fs, false);
+    int opened = 0;
+    viewer.ShowOptionsHook = [&] { ++opened; };
+    viewer.show();
+    WaitUntil([&] { return viewer.ViewerPictures->Pictures.size() == 2; });
+    EXPECT_TRUE(viewer.CatalogueBusy());
+    EXPECT_EQ(viewer.ViewerPictures->NextPicture().rfind(a + "/", 0), 0u); // one of a's
+
+    fs.Release();
+    WaitForCatalogue();
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
+    EXPECT_EQ(opened, 0); // photos were known: no options dialog at start
+
+    // Later readings replace the whole catalogue only with a whole one.
+    fs.Stall(stalled);
+    viewer.RescanCatalogue();
+    WaitUntil([&] { return fs.Reached() == 2; });
+    QCoreApplication::processEvents(); // what the reading found before the stall
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
+    fs.Release();
+    WaitForCatalogue();
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
+    EXPECT_TRUE(Errors.empty());
+    viewer.hide();
+}
+
 TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
     const std::string a = Folder("a", 1);
     const std::string stalled = Folder("stalled", 1);
@@ -66,9 +100,9 @@ TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
         o.AddDirectory(a);
         o.AddDirectory(stalled);
     });
-    TBlockingFileSystem fs(stalled);
+    TStallingFileSystem fs(stalled);
     TViewer& viewer = StartViewer(nullptr, &fs, false);
-    WaitUntil([&] { return fs.Reads() == 1; });
+    WaitUntil([&] { return fs.Reached() == 1; });
     viewer.aExitExecute();
     EXPECT_EQ(SavedSettings()->Directories.Items(), (std::vector<std::string>{a, stalled}));
     fs.Release();
@@ -80,10 +114,10 @@ TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
     const std::string root = Folder("root", 1);
     const std::string stalled = Folder("root/stalled", 2);
     Settings([&](TViewerOptions& o) { o.AddDirectory(a); });
-    TBlockingFileSystem fs(stalled);
+    TStallingFileSystem fs(stalled);
     TViewer& viewer = StartViewer(nullptr, &fs);
     viewer.AddCatalogueFolder(root, true);
-    WaitUntil([&] { return fs.Reads() == 1; });
+    WaitUntil([&] { return fs.Reached() == 1; });
     viewer.RescanCatalogue();
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + PathDelim + "0.jpg"});
@@ -104,7 +138,7 @@ TEST_F(CatalogueTest, TheOptionsDialogOpensAtStartOnlyWhenTheCatalogueTurnsOutEm
         SCOPED_TRACE(row.pictures);
         const std::string folder = Folder("f" + std::to_string(row.pictures), row.pictures);
         Settings([&](TViewerOptions& o) { o.AddDirectory(folder); });
-        TBlockingFileSystem fs(folder);
+        TStallingFileSystem fs(folder);
         TViewer& viewer = StartViewer(nullptr, &fs, false);
         int opened = 0;
         viewer.ShowOptionsHook = [&] { ++opened; };

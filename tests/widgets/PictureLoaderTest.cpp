@@ -6,8 +6,10 @@
 #include "ViewerFixture.h"
 
 #include <QDeadlineTimer>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -227,6 +229,60 @@ TEST_F(PictureLoaderTest, TheWindowGoesWithoutWaitingForAStalledRead) {
     Fs.Release();
     WaitUntil([this] { return !Fs.Waiting(); });
     QCoreApplication::processEvents(); // the abandoned answer finds no one
+}
+
+TEST_F(PictureLoaderTest, APictureDrawnLargerThanItWasReadForIsReadAgainOnce) {
+    const std::string path = MakePicture("d.jpg", 1200, 1020); // drawn at a quarter at first
+    TViewer& viewer = StartShown();
+    Show(path);
+    viewer.repaint();
+    ASSERT_FALSE(viewer.PicturePending());
+    const int reads = Fs.Reads(path);
+    // The box grows as the options dialog grows it: the window first, stretching what is kept.
+    viewer.ViewerOptions->ViewerWidth = 600;
+    viewer.ViewerOptions->ViewerHeight = 510;
+    viewer.SetWidth(600);
+    viewer.SetHeight(510);
+    viewer.repaint();
+    EXPECT_TRUE(viewer.PicturePending());
+    WaitForPicture();
+    EXPECT_GT(Fs.Reads(path), reads);
+    EXPECT_EQ(Bounds().size(), QSize(600, 510));
+    // Drawn from the new read: no more reading.
+    viewer.repaint();
+    EXPECT_FALSE(viewer.PicturePending());
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(PictureLoaderTest, AProgressiveFileFoundWholeIsCheckedAgainOnlyOnceChanged) {
+    // Drawn from its first scans in the default box: the rest is checked after the paint.
+    const std::string path = Dir / "pictures/p.jpg";
+    const auto write = [&](int quality) {
+        QImageWriter writer(QString::fromStdString(path), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(quality);
+        QImage image(2720, 2040, QImage::Format_RGB32);
+        image.fill(QColor(90, 140, 60));
+        ASSERT_TRUE(writer.write(image));
+    };
+    write(80);
+    TViewer& viewer = StartShown();
+    const auto showAndCheck = [&](const std::string& shown) {
+        Show(shown);
+        viewer.repaint();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    };
+    showAndCheck(path);
+    ASSERT_EQ(viewer.RestChecks(), 1);
+    showAndCheck(viewer.ViewerPictures->Pictures[0] == path ? viewer.ViewerPictures->Pictures[1]
+                                                            : viewer.ViewerPictures->Pictures[0]);
+    showAndCheck(path);
+    EXPECT_EQ(viewer.RestChecks(), 1);
+    write(60);
+    showAndCheck(path);
+    EXPECT_EQ(viewer.RestChecks(), 2);
+    EXPECT_TRUE(Errors.empty());
 }
 
 } // namespace

@@ -58,13 +58,14 @@ TEST_F(ViewerExtrasTest, TheExtrasFollowTheFourCommandsInTheirOrder) {
     QStringList captions;
     for (const QAction* action : viewer.PopupMenu1->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(captions.mid(6),
-              (QStringList{
-                  QStringLiteral("-"), QStringLiteral("Start at &login"), QStringLiteral("-"),
-                  QStringLiteral("Open in picture &viewer"), QStringLiteral("Show in &folder"),
-                  QStringLiteral("-"), QStringLiteral("&Pause slide show"),
-                  QStringLiteral("Pause under the poin&ter"),
-                  QStringLiteral("Random order, &no repeats"), QStringLiteral("Show &caption")}));
+    EXPECT_EQ(
+        captions.mid(6),
+        (QStringList{QStringLiteral("-"), QStringLiteral("Start at &login"), QStringLiteral("-"),
+                     QStringLiteral("Open in picture &viewer"), QStringLiteral("Show in &folder"),
+                     QStringLiteral("-"), QStringLiteral("&Pause slide show"),
+                     QStringLiteral("Pause under the poin&ter"),
+                     QStringLiteral("Random order, &no repeats"), QStringLiteral("Show &caption"),
+                     QStringLiteral("-"), QStringLiteral("Also PNG, &WebP, HEIF and AVIF")}));
 }
 
 TEST_F(ViewerExtrasTest, PauseHoldsTheShowThroughKeyStepsAndIntervalChanges) {

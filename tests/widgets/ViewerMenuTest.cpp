@@ -26,6 +26,36 @@ TEST_F(ViewerMenuTest, TheFourCommandsComeFirstAndTheExtrasAfterThem) {
                      QStringLiteral("&About..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
     EXPECT_TRUE(captions.contains(QStringLiteral("Start at &login")));
     EXPECT_GT(captions.indexOf(QStringLiteral("Start at &login")), 6);
+    EXPECT_GT(captions.indexOf(QStringLiteral("Also PNG, &WebP, HEIF and AVIF")),
+              captions.indexOf(QStringLiteral("Start at &login")));
+}
+
+TEST_F(ViewerMenuTest, AllFormatsSwitchSavesAndRescans) {
+    MakePicture("a.jpg", 40, 30);
+    Dir.MakeFile("pictures/b.png");
+    Settings([&](TViewerOptions& o) { o.AddDirectory(PictureFolder()); });
+    TViewer& viewer = Start();
+    emit viewer.PopupMenu1->aboutToShow();
+    EXPECT_FALSE(viewer.aAllFormats->isChecked());
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 1u);
+
+    viewer.aAllFormats->trigger();
+    WaitForCatalogue();
+    EXPECT_TRUE(viewer.aAllFormats->isChecked());
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 2u);
+    EXPECT_TRUE(SavedSettings()->AllPictureFormats);
+
+    // The next start keeps it.
+    TViewer& again = Start();
+    emit again.PopupMenu1->aboutToShow();
+    EXPECT_TRUE(again.aAllFormats->isChecked());
+    EXPECT_EQ(again.ViewerPictures->Pictures.size(), 2u);
+
+    again.aAllFormats->trigger();
+    WaitForCatalogue();
+    EXPECT_EQ(again.ViewerPictures->Pictures.size(), 1u);
+    EXPECT_FALSE(SavedSettings()->AllPictureFormats);
+    EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(ViewerMenuTest, StartAtLoginShowsWhetherTheEntryExists) {

@@ -1,0 +1,81 @@
+// PNG and WebP pictures through Qt's image readers (WebP from the qt6-image-formats-plugins).
+#include "OtherPicture.h"
+
+#include "Errors.h"
+#include "Exif.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColorSpace>
+#include <QImageReader>
+
+namespace {
+
+class TQtPicture : public TOtherPicture {
+public:
+    TQtPicture(std::vector<unsigned char> bytes, const std::string& format)
+        : Bytes_(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
+          Format_(QByteArray::fromStdString(format)), Name_(format == "webp" ? "WebP" : "PNG") {
+        QBuffer buffer(&Bytes_);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, Format_);
+        if (!reader.canRead())
+            throw EPictureError(Name_ + " error: not a " + Name_ + " file");
+        const QSize stored = reader.size();
+        if (stored.isEmpty())
+            throw EPictureError(Name_ + " error: " + reader.errorString().toStdString());
+        Orientation_ = FileOrientation(reinterpret_cast<const unsigned char*>(Bytes_.constData()),
+                                       std::size_t(Bytes_.size()));
+        Rotated_ = OrientationSwapsSides(Orientation_);
+        Upright_ = Rotated_ ? stored.transposed() : stored;
+        Scales_ = reader.supportsOption(QImageIOHandler::ScaledSize) && Format_ != "png";
+        if (!Scales_ && qint64(stored.width()) * stored.height() > MaxDecodedPixels)
+            throw EPictureError(Name_ + " error: picture too large (" +
+                                std::to_string(stored.width()) + " x " +
+                                std::to_string(stored.height()) + " pixels)");
+    }
+
+    int Width() const override { return Upright_.width(); }
+    int Height() const override { return Upright_.height(); }
+
+protected:
+    QImage Decode(QSize size) override {
+        QBuffer buffer(&Bytes_);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, Format_);
+        // The reader's allocation limit would refuse what the pixel limit lets through.
+        reader.setAllocationLimit(int(MaxDecodedPixels * 4 / (1024 * 1024)) + 1);
+        if (Scales_ && size.width() < Upright_.width() && size.height() < Upright_.height())
+            reader.setScaledSize(Rotated_ ? size.transposed() : size);
+        QImage image;
+        if (!reader.read(&image))
+            throw EPictureError(Name_ + " error: " + reader.errorString().toStdString());
+        const QByteArray icc = image.colorSpace().iccProfile();
+        ToSrgbRgb32(image, image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb
+                               ? std::vector<unsigned char>(icc.begin(), icc.end())
+                               : std::vector<unsigned char>());
+        return Upright(image, Orientation_);
+    }
+
+    bool Covers(QSize decoded, QSize size) const override {
+        return !decoded.isEmpty() &&
+               (!Scales_ || decoded == Upright_ ||
+                (decoded.width() >= size.width() && decoded.height() >= size.height()));
+    }
+
+private:
+    QByteArray Bytes_;
+    QByteArray Format_;
+    std::string Name_;    // "PNG", "WebP"
+    int Orientation_ = 1; // EXIF, which Qt's readers leave to us
+    bool Rotated_ = false;
+    bool Scales_ = false;
+    QSize Upright_;
+};
+
+} // namespace
+
+std::unique_ptr<TOtherPicture> OpenQtPicture(std::vector<unsigned char> bytes,
+                                             const std::string& format) {
+    return std::make_unique<TQtPicture>(std::move(bytes), format);
+}
