@@ -73,7 +73,7 @@ TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
     viewer.show();
     WaitUntil([&] { return viewer.ViewerPictures->Pictures.size() == 2; });
     EXPECT_TRUE(viewer.CatalogueBusy());
-    EXPECT_EQ(viewer.ViewerPictures->NextPicture().rfind(a + "/", 0), 0u); // one of a's
+    EXPECT_EQ(viewer.ViewerPictures->NextPicture().rfind(a + PathDelim, 0), 0u); // one of a's
 
     fs.Release();
     WaitForCatalogue();
