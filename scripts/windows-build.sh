@@ -25,10 +25,8 @@ if [ "$(cat "$sdk/.unpacked" 2>/dev/null)" != "$stamp" ]; then
 fi
 
 # The toolchain is chosen once, when the build folder is made. Tests run under Wine with the
-# deployed program's DLLs, the SDK's Qt DLLs (Qt6Test too) and its plugins (offscreen too).
-# The widget and dialog tests build for Windows, but under Wine 8 their executables hang at
-# start, before they list a test (seen both on Qt's offscreen and windows platforms), so the
-# cross build leaves them out; the Linux build and a build on Windows run them.
+# deployed program's DLLs, the SDK's Qt DLLs (Qt6Test too) and its plugins (offscreen too; Wine
+# hands Qt's variables on only under other names, see scripts/wine-run.sh).
 # pkg-config looks only at the Windows libraries, never at the host's (Little CMS is found on
 # the host, not in the SDK: the Windows build then draws pictures as if sRGB).
 export PKG_CONFIG_LIBDIR="$sdk/libjpeg-turbo-mingw/lib/pkgconfig:$sdk/qt6-mingw/lib/pkgconfig"
@@ -38,7 +36,7 @@ toolchain=()
 cmake -G Ninja -S . -B "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$sdk/qt6-mingw;$sdk/libjpeg-turbo-mingw" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh;$PWD/$build/wine-prefix;--dlls;$PWD/$build/deploy;--dlls;$sdk/qt6-mingw/bin;--plugins;$sdk/qt6-mingw/plugins" \
-  -DGLIMMORA_E2E_TESTS=OFF -DGLIMMORA_FORM_TESTS=OFF -DGLIMMORA_WERROR=ON >/dev/null
+  -DGLIMMORA_E2E_TESTS=OFF -DGLIMMORA_FORM_TESTS=ON -DGLIMMORA_WERROR=ON >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build" -j 2 "${targets[@]}"

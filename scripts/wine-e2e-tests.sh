@@ -13,11 +13,8 @@ build=$PWD/build/windows
 }
 
 # The Linux tests that hold as they are under Wine, and those written for Windows.
-# history-walk is left out for now: since the picture loader, the catalogue scanner and the
-# menu's extras came in, keys typed into the viewer under Wine no longer reach it after the click
-# that activates it (they do on Linux, and a right-click menu still opens). Until that is found,
-# `scripts/wine-e2e-tests.sh history-walk` shows the failure.
-tests=(windows/first-start windows/tray-menu windows/settings-registry damaged-pictures drag-snap)
+tests=(windows/first-start windows/tray-menu windows/settings-registry history-walk damaged-pictures
+  drag-snap)
 [ $# -eq 0 ] || tests=("$@")
 
 export GLIMMORA_BIN=$build/deploy/glimmora.exe GLIMMORA_WINE_PREFIX=$build/wine-prefix

@@ -14,6 +14,12 @@ while :; do
     *) break ;;
   esac
 done
+# Wine hands a program no variable whose name starts with QT_ (the host's Qt settings are not
+# for a Windows Qt): it passes on WINEQT_... instead, without the WINE. Without QT_PLUGIN_PATH a
+# program finds no platform plugin, and Qt's fatal error then waits in a message box.
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+  export "WINE$name=$(printenv "$name")"
+done
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

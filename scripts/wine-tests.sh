@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the whole program and its tests for 64-bit Windows (scripts/windows-build.sh:
-# build/windows) and runs the unit, picture and fuzz-replay tests under Wine, against Wine's
-# registry and file system (the widget and dialog tests: see windows-build.sh). Wine needs an X
-# display for any window, even a hidden one, so they run on a headless desktop
-# (scripts/desktop-session.sh). The Wine prefix is the build's own (build/windows/wine-prefix).
-# Extra arguments go to ctest.
+# build/windows) and runs the unit, picture, widget, dialog and fuzz-replay tests under Wine,
+# against Wine's registry and file system. Wine needs an X display for any window, even a hidden
+# one, so they run on a headless desktop (scripts/desktop-session.sh). The Wine prefix is the
+# build's own (build/windows/wine-prefix). Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/windows
@@ -26,4 +25,11 @@ mkdir -p "$WINEPREFIX"
 trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
 # Creates the prefix on the first run (several seconds), so no test's discovery pays for it.
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+# The widget and dialog suites run as one test each, filtered here. Left out where Wine lacks what
+# a test needs:
+# - RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack: the catalogue's watch holds the
+#   folder the test removes open. Windows then reports it delete-pending (GetFileAttributes
+#   fails), so it is missing; Wine removes the Unix folder only when the last handle closes and
+#   reads its attributes from the Unix folder, so it still exists there.
+export GTEST_FILTER=-OptionsFoldersTest.RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack
 ctest --test-dir "$build" --output-on-failure -j 2 --timeout 300 "$@"

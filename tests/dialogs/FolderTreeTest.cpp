@@ -11,6 +11,10 @@ namespace {
 
 // The tests run with a temporary folder as the home folder (main.cpp).
 TEST(FolderTreeTest, StartsAtTheDesktopFolderOrElseTheHomeFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt takes the home folder on Windows from the user's profile, not from "
+                    "USERPROFILE: no home folder of the test's own to make folders in";
+#endif
     const QString desktop = QDir::home().filePath(QStringLiteral("Desktop"));
     ASSERT_FALSE(QDir(desktop).exists());
     {
@@ -31,6 +35,10 @@ TEST(FolderTreeTest, StartsAtTheDesktopFolderOrElseTheHomeFolder) {
 // The folders beside the start folder are read in the background after the tree is built; the
 // rows they add above it must not push it out of view.
 TEST(FolderTreeTest, KeepsTheStartFolderInViewWhileTheFoldersAroundItAreRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt takes the home folder on Windows from the user's profile, not from "
+                    "USERPROFILE: no home folder of the test's own to make folders in";
+#endif
     QDir home = QDir::home();
     QStringList made{QStringLiteral("Desktop")};
     for (int i = 0; i < 60; ++i)
@@ -73,7 +81,7 @@ TEST(FolderTreeTest, HandsOverNothingWhenNothingIsSelected) {
     TFolderTree tree;
     tree.clearSelection();
     EXPECT_EQ(tree.SelectedPath(), std::string());
-    EXPECT_FALSE(tree.SelectFolder(QStringLiteral("/no/such/folder/anywhere")));
+    EXPECT_FALSE(tree.SelectFolder(QDir::rootPath() + QStringLiteral("no/such/folder/anywhere")));
 }
 
 } // namespace

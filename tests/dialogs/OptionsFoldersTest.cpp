@@ -94,6 +94,10 @@ TEST_F(OptionsFoldersTest, AddListsTheFolderWithItsSubfoldersWhenRecursing) {
 }
 
 TEST_F(OptionsFoldersTest, AddRightAfterOpeningAddsTheStartFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt takes the home folder on Windows from the user's profile, not from "
+                    "USERPROFILE: the start folder is the user's own desktop";
+#endif
     TOptions& options = Loaded();
     options.cbRecurse->setChecked(false);
     Click(options, &TOptions::bAddClick);

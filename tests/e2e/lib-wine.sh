@@ -116,18 +116,25 @@ client_windows() {
 
 eval "e2e_focus_managed_window() $(declare -f focus_window | tail -n +2)"
 # An unmanaged window is activated as a user would on Windows, by a click on it (a corner of
-# its own, where the program has nothing to click); Wine then hands it the keys.
+# its own, where the program has nothing to click); Wine then puts the X focus on it itself.
+# Wine 8 makes an unmanaged window managed the first time it is moved or redrawn while it is the
+# active window (winex11's is_window_managed: "activated windows are managed"; every redraw of a
+# translucent, layered window is such a move, and Qt redraws a window as it is activated): it
+# unmaps the X window and maps it again for the window manager, the unmap takes the X focus away
+# and Wine makes its desktop window the foreground one. That window is then activated through the
+# window manager, whose WM_TAKE_FOCUS Wine takes for an activation. The X focus is never put on
+# the window directly (xdotool windowfocus): Wine takes such a FocusIn for no activation, and the
+# keys would go to its desktop window while X shows the focus on ours.
 focus_window() {
-  override_redirect "$1" || {
-    e2e_focus_managed_window "$1"
-    return 0
-  }
   e2e_focus=$1
   local attempt x y
   for attempt in 1 2 3 4 5; do
+    override_redirect "$1" || {
+      e2e_focus_managed_window "$1"
+      return 0
+    }
     read -r x y _ _ <<<"$(window_geometry "$1")"
     click_at $((x + 3)) $((y + 3)) 1
-    xdotool windowfocus "$1" >/dev/null 2>&1 || true
     wait_for 2 has_focus "$1" && return 0
   done
   fail "window $1 did not get the keyboard focus (it is on $(focused_window))"

@@ -47,7 +47,7 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
     viewer.RemoveCatalogueFolders({stalled});
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures,
-              (std::vector<std::string>{a + "/0.jpg", a + "/1.jpg"}));
+              (std::vector<std::string>{a + PathDelim + "0.jpg", a + PathDelim + "1.jpg"}));
     EXPECT_EQ(TCatalogueScanner::ThreadsRunning(), 1); // the stalled one, abandoned
 
     // The stall ends: what the superseded scan read is dropped.
@@ -73,7 +73,7 @@ TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
     viewer.show();
     WaitUntil([&] { return viewer.ViewerPictures->Pictures.size() == 2; });
     EXPECT_TRUE(viewer.CatalogueBusy());
-    EXPECT_EQ(viewer.ViewerPictures->NextPicture().rfind(a + "/", 0), 0u); // one of a's
+    EXPECT_EQ(viewer.ViewerPictures->NextPicture().rfind(a + PathDelim, 0), 0u); // one of a's
 
     fs.Release();
     WaitForCatalogue();
@@ -120,7 +120,7 @@ TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
     WaitUntil([&] { return fs.Reached() == 1; });
     viewer.RescanCatalogue();
     WaitForCatalogue();
-    EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + "/0.jpg"});
+    EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + PathDelim + "0.jpg"});
 
     fs.Release();
     WaitForThreads();

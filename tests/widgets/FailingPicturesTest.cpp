@@ -104,7 +104,7 @@ TEST_F(FailingPicturesTest, EachFailureIsReportedAndTheShowGoesOn) {
         if (expected.Fails != TFails::AtLoad) {
             // Shown: the window fits it and the title names it.
             EXPECT_EQ(Application->Title.toStdString(),
-                      "Glimmora Viewer - " + shown.substr(shown.rfind('/') + 1));
+                      "Glimmora Viewer - " + shown.substr(shown.rfind(PathDelim) + 1));
             EXPECT_TRUE(viewer.Width() == 340 || viewer.Height() == 255) << shown;
         }
         EXPECT_TRUE(viewer.Timer1->Running()) << shown;

@@ -58,12 +58,16 @@ protected:
     std::string ShownName() const {
         return Application->Title.toStdString().substr(std::string("Glimmora Viewer - ").size());
     }
-    static std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    static std::string NameOf(const std::string& path) {
+        return path.substr(path.rfind(PathDelim) + 1);
+    }
 
-    // A picture of the catalogue made unreadable as a JPEG.
+    // A picture of the catalogue made unreadable as a JPEG. Windows opens no file for writing
+    // while the read-ahead reads it: the open is tried again until the read has let go.
     static void Break(const std::string& path) {
         QFile bad(QString::fromStdString(path));
-        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bad.open(QIODevice::WriteOnly | QIODevice::Truncate); }, 5000));
         bad.write("broken");
     }
 

@@ -59,6 +59,9 @@ TEST_F(ViewerMenuTest, AllFormatsSwitchSavesAndRescans) {
 }
 
 TEST_F(ViewerMenuTest, StartAtLoginShowsWhetherTheEntryExists) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the entry is the user's own Run key on Windows (AutostartWinTest tests it)";
+#endif
     TViewer& viewer = Start();
     const std::string entry = Dir / "config/autostart/glimmora.desktop";
     emit viewer.PopupMenu1->aboutToShow();
@@ -80,6 +83,9 @@ TEST_F(ViewerMenuTest, StartAtLoginShowsWhetherTheEntryExists) {
 }
 
 TEST_F(ViewerMenuTest, AnEntryThatCannotBeWrittenIsReportedAndShownOff) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the entry is the user's own Run key on Windows: no folder to block";
+#endif
     Dir.MakeFolder("config");
     Dir.MakeFile("config/autostart"); // a file where the folder should be
     TViewer& viewer = Start();

@@ -101,7 +101,7 @@ TEST_F(ViewerTest, MissingFileKeepsThePictureButNamesIt) {
     Start();
     Show(wide);
     const QRect before = Bounds();
-    Show(PictureFolder() + "/gone.jpg");
+    Show(PictureFolder() + PathDelim + "gone.jpg");
     EXPECT_EQ(Bounds(), before);
     EXPECT_EQ(Title(), QStringLiteral("Glimmora Viewer - gone.jpg"));
 }
