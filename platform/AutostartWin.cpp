@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "WideText.h"
 
+#include <algorithm>
+
 #ifndef NOMINMAX // the C++ library may have defined it already
 #define NOMINMAX
 #endif
@@ -39,8 +41,11 @@ void TAutostart::SetEnabled(bool on) {
     if (status != ERROR_SUCCESS)
         throw ERegistryException("Failed to open the key " + Location());
     if (on) {
-        // Quoted, so a path with spaces names one program.
-        const std::wstring command = L"\"" + Widen(Program_) + L"\"";
+        // Quoted, so a path with spaces names one program; with Windows' own separators, as
+        // Qt gives the program's path with forward slashes.
+        std::wstring path = Widen(Program_);
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        const std::wstring command = L"\"" + path + L"\"";
         status = RegSetValueExW(key, ValueName, 0, REG_SZ,
                                 reinterpret_cast<const BYTE*>(command.c_str()),
                                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));

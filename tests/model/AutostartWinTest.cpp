@@ -58,4 +58,10 @@ TEST_F(TAutostartWin, SwitchesTheRunValueAndReadsItsTrueState) {
     EXPECT_EQ(Value(), L"<none>");
 }
 
+TEST_F(TAutostartWin, TheRunValueNamesTheProgramWithWindowsSeparators) {
+    TAutostart autostart("C:/Program Files/Glimmora/glimmora.exe", Key); // as Qt gives it
+    autostart.SetEnabled(true);
+    EXPECT_EQ(Value(), L"\"C:\\Program Files\\Glimmora\\glimmora.exe\"");
+}
+
 } // namespace
