@@ -16,6 +16,9 @@ public:
     TQtPicture(std::vector<unsigned char> bytes, const std::string& format)
         : Bytes_(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
           Format_(QByteArray::fromStdString(format)), Name_(format == "webp" ? "WebP" : "PNG") {
+        // A Qt without the format's image plugin (WebP comes in qt6-image-formats-plugins).
+        if (!QImageReader::supportedImageFormats().contains(Format_))
+            throw EPictureError(Name_ + " pictures are not supported in this build");
         QBuffer buffer(&Bytes_);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, Format_);

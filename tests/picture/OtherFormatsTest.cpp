@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTransform>
 
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,12 @@ TBytes PngHeader(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// Whether this Qt reads and writes WebP (its image-formats plugin; the Windows SDK has none).
+bool HasWebp() {
+    return QImageReader::supportedImageFormats().contains("webp") &&
+           QImageWriter::supportedImageFormats().contains("webp");
+}
+
 class OtherFormatsTest : public testing::Test {
 protected:
     void ShowPlaceholder() { Picture_.Assign(QuadrantPicture(167, 79)); }
@@ -83,6 +91,8 @@ const TFormatCase FormatCases[] = {
 
 TEST_F(OtherFormatsTest, PngAndWebpShowAtTheDrawnSize) {
     for (const TFormatCase& c : FormatCases) {
+        if (std::string(c.Format) == "webp" && !HasWebp())
+            continue; // WithoutTheWebpPluginWebpIsRefusedClearly
         const std::string path =
             Folder_.MakeFile(c.Name, Encode(QuadrantPicture(128, 64), c.Format));
         Picture_.LoadFromFile(path, true);
@@ -126,16 +136,33 @@ struct TDamageCase {
     const char* Prefix; // how the message starts
 };
 
+TEST_F(OtherFormatsTest, WithoutTheWebpPluginWebpIsRefusedClearly) {
+    if (HasWebp())
+        GTEST_SKIP() << "this Qt reads WebP";
+    ShowPlaceholder();
+    try {
+        Picture_.LoadFromFile(Folder_.MakeFile("a.webp", TBytes{'R', 'I', 'F', 'F'}), true);
+        ADD_FAILURE() << "loaded";
+    } catch (const EPictureError& e) {
+        EXPECT_STREQ(e.what(), "WebP pictures are not supported in this build");
+    }
+    ExpectPlaceholder();
+}
+
 TEST_F(OtherFormatsTest, DamagedFilesGiveOneClearError) {
     const TBytes png = Encode(QuadrantPicture(128, 64), "png");
-    const TBytes webp = Encode(QuadrantPicture(128, 64), "webp");
-    const TDamageCase cases[] = {
+    std::vector<TDamageCase> cases = {
         {"text.png", TBytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "PNG error: not a PNG"},
-        {"jpeg.webp", EncodeJpeg(QuadrantPicture(32, 32)), "WebP error: not a WebP"},
         {"empty.png", TBytes{}, "PNG error: "},
         {"cut.png", TBytes(png.begin(), png.begin() + long(png.size() / 2)), "PNG error: "},
-        {"cut.webp", TBytes(webp.begin(), webp.begin() + long(webp.size() / 2)), "WebP error: "},
     };
+    if (HasWebp()) {
+        const TBytes webp = Encode(QuadrantPicture(128, 64), "webp");
+        cases.push_back(
+            {"jpeg.webp", EncodeJpeg(QuadrantPicture(32, 32)), "WebP error: not a WebP"});
+        cases.push_back({"cut.webp", TBytes(webp.begin(), webp.begin() + long(webp.size() / 2)),
+                         "WebP error: "});
+    }
     for (const TDamageCase& c : cases) {
         ShowPlaceholder();
         const std::string path = Folder_.MakeFile(c.Name, c.Bytes);
@@ -196,9 +223,12 @@ TEST_F(OtherFormatsTest, ExifOrientationStandsThePictureUpright) {
     const struct {
         const char* Name;
         TBytes Bytes;
-    } cases[] = {{"turned.png", PngWithOrientation(Encode(stored, "png"), 6)},
-                 {"turned.webp", WebpWithOrientation(Encode(stored, "webp"), 6)}};
+    } cases[] = {
+        {"turned.png", PngWithOrientation(Encode(stored, "png"), 6)},
+        {"turned.webp", HasWebp() ? WebpWithOrientation(Encode(stored, "webp"), 6) : TBytes()}};
     for (const auto& c : cases) {
+        if (std::string(c.Name) == "turned.webp" && !HasWebp())
+            continue; // WithoutTheWebpPluginWebpIsRefusedClearly
         Picture_.LoadFromFile(Folder_.MakeFile(c.Name, c.Bytes), true);
         EXPECT_EQ(Picture_.Width(), 64) << c.Name;
         EXPECT_EQ(Picture_.Height(), 128) << c.Name;
