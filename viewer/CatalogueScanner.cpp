@@ -162,11 +162,11 @@ void RunScan(const TFileSystem& fs, TCatalogueScan& scan, const std::string& fol
              const std::function<void(const std::vector<std::string>&)>& part) {
     TViewerPictures catalogue(&fs, 0);
     catalogue.AllFormats = scan.AllFormats;
+    // The first pictures found, then what has been found every PartInterval: a frame over a
+    // large library or a slow share has photos to show before the end.
+    auto last = std::chrono::steady_clock::now();
+    std::size_t told = 0;
     if (part) {
-        // The first pictures found, then what has been found every PartInterval: a frame over
-        // a large library or a slow share has photos to show before the end.
-        auto last = std::chrono::steady_clock::now();
-        std::size_t told = 0;
         catalogue.FolderRead = [&] {
             const auto now = std::chrono::steady_clock::now();
             const std::size_t found = catalogue.Pictures.size();
