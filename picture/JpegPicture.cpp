@@ -4,7 +4,6 @@
 #include "Colour.h"
 #include "Errors.h"
 #include "Exif.h"
-#include "JpegCheck.h"
 #include "JpegSession.h"
 #include "ProgressiveScans.h"
 
@@ -94,22 +93,14 @@ void TJpegPicture::ToSrgb(QImage& image) const {
         NaiveCmykToRgb(image);
 }
 
-std::function<int()> TJpegPicture::RestCheck() {
-    if (!RestUnread_ || Failed_)
-        return nullptr;
+bool TJpegPicture::TakeRestCheck() {
+    const bool wanted = RestUnread_ && !Failed_;
     RestUnread_ = false;
-    std::function<int()> check = [bytes = Bytes_] {
-        return JpegDataError(bytes->data(), bytes->size());
-    };
-    if (!KeepFile_)
-        Bytes_.reset(); // the check holds them while it runs
-    return check;
+    return wanted;
 }
 
 void TJpegPicture::ReleaseFile() {
-    KeepFile_ = false;
-    if (!RestUnread_ || Failed_)
-        Bytes_.reset();
+    Bytes_.reset();
 }
 
 bool TJpegPicture::RestChecked(int code) {

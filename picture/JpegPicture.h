@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QSize>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,17 +41,16 @@ public:
     // was decoded before it (grey where nothing was) and nothing throws again.
     QImage Pixels(QSize size);
 
-    // When the last decode read only the first scans of a progressive file (a small size), a
-    // check of the whole file that may run on any thread and gives libjpeg's code of its first
-    // error, or 0; handed out once, and not after an error was thrown. Empty otherwise.
-    std::function<int()> RestCheck();
+    // True when the last decode read only the first scans of a progressive file (a small size):
+    // the whole file wants a check (JpegDataError, on any thread). Said once, and not after an
+    // error was thrown.
+    bool TakeRestCheck();
     // The check's result: true when it is an error to report (none was thrown before); from
     // then on the picture counts as failed, showing what it shows.
     bool RestChecked(int code);
 
-    // Lets go of the file's bytes once nothing needs them: at once, or when the last decode left
-    // scans unread, once RestCheck has handed out its check. From then on a size the last
-    // decode does not cover is drawn stretched from it, and Coarse says so.
+    // Lets go of the file's bytes. From then on a size the last decode does not cover is drawn
+    // stretched from it, and Coarse says so.
     void ReleaseFile();
     // True when the last Pixels stretched a smaller decode, the file's bytes being let go.
     bool Coarse() const { return Coarse_; }
@@ -71,7 +69,7 @@ private:
     void Decode(QSize stored);
     QImage Finish(QSize size) const;
 
-    std::shared_ptr<const std::vector<unsigned char>> Bytes_; // shared with a check under way
+    std::shared_ptr<const std::vector<unsigned char>> Bytes_; // null once let go
     int StoredWidth_ = 0; // as stored in the file, before the orientation is applied
     int StoredHeight_ = 0;
     int Orientation_ = 1;
@@ -84,7 +82,6 @@ private:
     bool Failed_ = false;
     bool RestUnread_ = false; // the last decode left scans unread
     QImage Shown_;            // the last result of Pixels
-    bool KeepFile_ = true;    // ReleaseFile was not asked for
     bool Coarse_ = false;
     int DecodeCount_ = 0;
 };

@@ -109,8 +109,8 @@ bool TPicture::Coarse() const {
     return Jpeg_ && Jpeg_->Coarse();
 }
 
-std::function<int()> TPicture::RestCheck() {
-    return Jpeg_ ? Jpeg_->RestCheck() : nullptr;
+bool TPicture::TakeRestCheck() {
+    return Jpeg_ && Jpeg_->TakeRestCheck();
 }
 
 void TPicture::RestChecked(int code) {

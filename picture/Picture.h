@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QSize>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,9 +52,9 @@ public:
     void ReleaseFile();
     bool Coarse() const;
 
-    // After drawing: a check of what the drawing did not read of the file, to run on any thread
-    // (see TJpegPicture::RestCheck); empty when there is nothing to check.
-    std::function<int()> RestCheck();
+    // After drawing: true once when the drawing did not read the whole file, which then wants
+    // a check (see TJpegPicture::TakeRestCheck).
+    bool TakeRestCheck();
     // Takes the result of the loaded picture's check; throws EJpegError when it found an error
     // not reported before.
     void RestChecked(int code);

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "Fitting.h"
+#include "JpegCheck.h"
 #include "PictureCanvas.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,15 @@ public:
     explicit TLoadedEvent(std::unique_ptr<TLoaded> loaded)
         : QEvent(LoadedEventType), Loaded(std::move(loaded)) {}
     std::unique_ptr<TLoaded> Loaded;
+};
+
+const QEvent::Type CheckedEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TCheckedEvent : public QEvent {
+public:
+    explicit TCheckedEvent(std::function<void()> done)
+        : QEvent(CheckedEventType), Done(std::move(done)) {}
+    std::function<void()> Done;
 };
 
 // What tells a file changed since it was read: its size and time of last change.
@@ -148,6 +158,18 @@ bool TakeAhead(TAhead& ahead, TLoaded& out) {
     return true;
 }
 
+// The whole file's first data error, or -1 when it cannot be read as the version given.
+int CheckWhole(const TFileSystem& fs, const std::string& path, const std::string& version) {
+    try {
+        const std::vector<unsigned char> bytes = fs.ReadFile(path);
+        if (!version.empty() && StampOf(path).Version() != version)
+            return -1;
+        return JpegDataError(bytes.data(), bytes.size());
+    } catch (...) {
+        return -1;
+    }
+}
+
 void Post(TLoaderShared& shared, std::unique_ptr<TLoaded> out) {
     std::lock_guard<std::mutex> lock(shared.Lock);
     if (shared.Receiver && shared.Newest == out->Serial)
@@ -258,6 +280,17 @@ void TPictureLoader::ReadAhead(const std::string& path, QSize box, qreal ratio) 
     });
 }
 
+void TPictureLoader::CheckRest(const std::string& path, const std::string& version,
+                               std::function<void(int code)> done) {
+    Launch([&fs = Fs_, shared = Shared_, path, version, done = std::move(done)] {
+        const int code = CheckWhole(fs, path, version);
+        std::lock_guard<std::mutex> lock(shared->Lock);
+        if (shared->Receiver)
+            QCoreApplication::postEvent(shared->Receiver,
+                                        new TCheckedEvent([done, code] { done(code); }));
+    });
+}
+
 std::string TPictureLoader::AheadPath() const {
     return Ahead_ ? Ahead_->Path : std::string();
 }
@@ -276,6 +309,10 @@ bool TPictureLoader::AheadReady() const {
 }
 
 void TPictureLoader::customEvent(QEvent* event) {
+    if (event->type() == CheckedEventType) {
+        static_cast<TCheckedEvent*>(event)->Done();
+        return;
+    }
     if (event->type() != LoadedEventType)
         return;
     auto& loaded = *static_cast<TLoadedEvent*>(event)->Loaded;

@@ -52,6 +52,14 @@ public:
     // (its size or time of last change). An empty path only drops what was read ahead.
     void ReadAhead(const std::string& path, QSize box, qreal ratio);
 
+    // Reads the JPEG file at path again and checks the whole of it for data errors (pictures keep
+    // only their pixels, so the check does not hold the file while the picture is looked at).
+    // done gets libjpeg's code of the first error or 0, on the loader's thread, unless the
+    // loader is gone by then; -1 when the file is no longer there or no longer the version
+    // given (TLoaded::Version; an empty one is not compared).
+    void CheckRest(const std::string& path, const std::string& version,
+                   std::function<void(int code)> done);
+
     // Whether requests and reads ahead from now on also load PNG, WebP, HEIC/HEIF and AVIF files.
     bool AllFormats = false;
 

@@ -226,6 +226,7 @@ private:
     int PictureSerial_ = 0; // tells a check of the rest of an earlier picture from this one's
     TPictureLoader* Loader_ = nullptr; // made at the first picture asked for
     bool KeyStepPending_ = false;      // the picture asked for answers a key or wheel step
+    bool AheadAfterKey_ = false;       // what is read ahead is the next in order after a key
     std::string DrawError_;            // a data error met decoding, for the first paint
     QElapsedTimer StepClock_;          // since the newest picture was asked for
     bool PaintAwaited_ = false;        // a picture came and has not been painted yet

@@ -85,6 +85,10 @@ void TViewer::CatalogueScanned(const TCatalogueScan& scan) {
         // Photos are known: the start needs no options dialog.
         if (!ViewerPictures->Pictures.empty())
             OptionsWhenKnown_ = false;
+        // The next in order stays where it is as the reading goes on; a random draw would be
+        // made again from each larger part, each time reading another file.
+        if ((!ViewerOptions->RandomImages || AheadAfterKey_) && !PicturePending())
+            ReadAheadNext(AheadAfterKey_);
         return;
     }
     bool listed = false;
@@ -116,6 +120,11 @@ void TViewer::CatalogueScanned(const TCatalogueScan& scan) {
     } else {
         emit CatalogueChanged();
     }
+    // The next picture may be another in the catalogue as it now stands; at the start, the
+    // first tick's picture is read while the window waits for it. A picture on its way reads
+    // the next once it has come.
+    if (!PicturePending())
+        ReadAheadNext(AheadAfterKey_);
     if (OptionsWhenKnown_) {
         OptionsWhenKnown_ = false;
         if (ViewerPictures->Pictures.empty() && ShowOptionsHook)

@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <stdexcept>
 
@@ -105,6 +103,7 @@ void TViewer::PictureLoaded(TLoaded& loaded) {
 void TViewer::ReadAheadNext(bool afterKey) {
     if (!ViewerPictures || !ViewerOptions)
         return;
+    AheadAfterKey_ = afterKey;
     // What the next tick shows, or after a key the next in order.
     const std::string next = !afterKey && ViewerOptions->RandomImages
                                  ? ViewerPictures->UpcomingRandom()
@@ -194,9 +193,9 @@ void TViewer::RedecodeIfCoarse() {
 
 void TViewer::CheckRestOfPicture() {
     // A small drawing of a progressive file reads only its first scans; damage further on is
-    // looked for once the picture is on screen, away from the window's thread.
-    std::function<int()> check = Picture_.RestCheck();
-    if (!check)
+    // looked for once the picture is on screen, away from the window's thread, in the file read
+    // again: pictures keep only their pixels.
+    if (!Picture_.TakeRestCheck() || ShownPath_.empty())
         return;
     // A file found whole is not read through again while it stays as it was: each check holds
     // libjpeg's coefficients of the whole file (72 MB for 24 megapixels) while it runs.
@@ -205,27 +204,21 @@ void TViewer::CheckRestOfPicture() {
     if (!file.empty() && FoundWhole_.count(file))
         return;
     ++RestChecks_;
-    const QPointer<TViewer> viewer(this);
     const int serial = PictureSerial_;
-    QThreadPool::globalInstance()->start([viewer, serial, file, check = std::move(check)] {
-        const int code = check();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [viewer, serial, file, code] {
-                if (viewer && code == 0 && !file.empty()) {
-                    if (viewer->FoundWhole_.size() >= FoundWholeLimit)
-                        viewer->FoundWhole_.clear();
-                    viewer->FoundWhole_.insert(file);
-                }
-                if (!viewer || viewer->PictureSerial_ != serial)
-                    return;
-                try {
-                    viewer->Picture_.RestChecked(code);
-                } catch (const std::exception& e) {
-                    Application->ShowException(e);
-                }
-            },
-            Qt::QueuedConnection);
+    Loader().CheckRest(ShownPath_, ShownVersion_, [this, serial, file](int code) {
+        if (code == 0 && !file.empty()) {
+            if (FoundWhole_.size() >= FoundWholeLimit)
+                FoundWhole_.clear();
+            FoundWhole_.insert(file);
+        }
+        // Not the file shown then, or no longer on screen.
+        if (code < 0 || PictureSerial_ != serial)
+            return;
+        try {
+            Picture_.RestChecked(code);
+        } catch (const std::exception& e) {
+            Application->ShowException(e);
+        }
     });
 }
 

@@ -232,15 +232,11 @@ TEST(JpegPixels, WithoutTheFileALargerSizeIsStretchedAndSaysSo) {
         EXPECT_EQ(picture.Pixels({80, 60}), drawn);
         picture.Pixels({40, 30});
         EXPECT_FALSE(picture.Coarse());
-        // A progressive file's unread scans keep the file until the check of them is handed out.
-        const auto check = picture.RestCheck();
-        EXPECT_EQ(bool(check), progressive);
-        if (check) {
-            EXPECT_EQ(check(), 0);
-        }
+        // Also with a progressive file's scans left unread: their check reads the file again.
         const QImage larger = picture.Pixels({320, 240});
         EXPECT_EQ(larger.size(), QSize(320, 240));
         EXPECT_TRUE(picture.Coarse());
+        EXPECT_EQ(picture.TakeRestCheck(), progressive);
         EXPECT_EQ(picture.DecodeCount(), 1);
         // The same colour where a quadrant's inside lies.
         const QColor was = drawn.pixelColor(10, 10), is = larger.pixelColor(40, 40);

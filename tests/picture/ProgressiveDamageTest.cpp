@@ -1,6 +1,7 @@
 // A data error anywhere in a progressive file is reported alike at every size drawn, also where
 // the small sizes read only the first scans.
 #include "Errors.h"
+#include "JpegCheck.h"
 #include "JpegPicture.h"
 #include "JpegWriter.h"
 #include "TestPictures.h"
@@ -18,15 +19,14 @@ int ErrorAt(const TBytes& jpeg, QSize size) {
     try {
         picture.Pixels(size);
     } catch (const EJpegError& e) {
-        EXPECT_FALSE(picture.RestCheck());
+        EXPECT_FALSE(picture.TakeRestCheck());
         return e.Code;
     }
-    picture.ReleaseFile(); // as the loader does: the check still reads the whole file
-    const auto check = picture.RestCheck();
-    if (!check)
+    picture.ReleaseFile(); // as the loader does: the check reads the file again
+    if (!picture.TakeRestCheck())
         return 0;
-    EXPECT_FALSE(picture.RestCheck()); // handed out once
-    const int code = check();
+    EXPECT_FALSE(picture.TakeRestCheck()); // said once
+    const int code = JpegDataError(jpeg.data(), jpeg.size());
     EXPECT_EQ(picture.RestChecked(code), code != 0);
     EXPECT_FALSE(picture.RestChecked(code)); // reported once
     return code;

@@ -26,8 +26,10 @@ protected:
         ASSERT_TRUE(condition());
     }
 
+    // Before the test's file system goes: the scans, and the pictures read ahead from them.
     void WaitForThreads() {
         WaitUntil([] { return TCatalogueScanner::ThreadsRunning() == 0; });
+        ASSERT_TRUE(TPictureLoader::WaitForThreads(20000));
         QCoreApplication::processEvents();
     }
 };
@@ -91,6 +93,7 @@ TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
     EXPECT_TRUE(Errors.empty());
     viewer.hide();
+    WaitForThreads();
 }
 
 TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
@@ -149,6 +152,7 @@ TEST_F(CatalogueTest, TheOptionsDialogOpensAtStartOnlyWhenTheCatalogueTurnsOutEm
         EXPECT_EQ(opened, row.opened);
         viewer.hide();
         StopForms();
+        WaitForThreads();
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QTest>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -204,6 +203,44 @@ TEST_F(PictureLoaderTest, TheNextPictureIsReadAheadAndTakenWithoutReadingAgain) 
     }
 }
 
+TEST_F(PictureLoaderTest, TheFirstTicksPictureIsReadAheadOnceTheCatalogueArrives) {
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        Settings([this, random](TViewerOptions& o) {
+            o.Directories.Add(PictureFolder());
+            o.RandomImages = random;
+            o.TimerDelay = 60000;
+            o.PauseOnHover = false;
+        });
+        // On screen before the folders are read, as at a start.
+        TViewer& viewer = StartViewer(nullptr, &Fs, false);
+        viewer.show();
+        ASSERT_TRUE(viewer.AheadPath().empty());
+        WaitForCatalogue();
+        const std::string ahead = viewer.AheadPath();
+        ASSERT_FALSE(ahead.empty());
+        WaitUntil([&] { return viewer.AheadReady(); });
+        const int reads = Fs.Reads(ahead);
+        emit viewer.Timer1->Timeout();
+        WaitForPicture();
+        EXPECT_EQ(ShownName(), NameOf(ahead));
+        if (viewer.AheadPath() != ahead) { // not drawn again for the next tick
+            EXPECT_EQ(Fs.Reads(ahead), reads);
+        }
+
+        // A catalogue read again without the picture the next tick was to show: the one
+        // that now comes next is read ahead instead.
+        const std::string gone = viewer.AheadPath();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::remove(QString::fromStdString(gone)); }));
+        viewer.RescanCatalogue();
+        WaitForCatalogue();
+        EXPECT_NE(viewer.AheadPath(), gone);
+        EXPECT_EQ(viewer.AheadPath(), random ? viewer.ViewerPictures->UpcomingRandom()
+                                             : viewer.ViewerPictures->UpcomingNext());
+        MakePicture(NameOf(gone), 100, 255);
+    }
+}
+
 TEST_F(PictureLoaderTest, APictureChangedAfterItWasReadAheadIsReadAgain) {
     TViewer& viewer = StartShown();
     const std::string ahead = viewer.AheadPath();
@@ -270,7 +307,7 @@ TEST_F(PictureLoaderTest, AProgressiveFileFoundWholeIsCheckedAgainOnlyOnceChange
     const auto showAndCheck = [&](const std::string& shown) {
         Show(shown);
         viewer.repaint();
-        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(TPictureLoader::WaitForThreads(60000));
         QCoreApplication::processEvents();
     };
     showAndCheck(path);
