@@ -24,6 +24,13 @@ void PreferX11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The program draws with Qt's raster engine alone: the X11 platform then skips setting up
+// OpenGL at start (unless the user chose otherwise), which brings the window up sooner.
+void NoOpenGl() {
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 // Answers --help and --version, without a display, and ends; any other argument is left to Qt
 // (the X11 platform takes options such as -display of its own).
 void AnswerCommandLine(int argc, char* argv[]) {
@@ -47,6 +54,7 @@ void AnswerCommandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     ReturnLargeBlocksWhenFreed();
     PreferX11();
+    NoOpenGl();
     AnswerCommandLine(argc, argv);
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
