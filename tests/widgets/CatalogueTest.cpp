@@ -26,12 +26,19 @@ protected:
         ASSERT_TRUE(condition());
     }
 
-    // Before the test's file system goes: the scans, and the pictures read ahead from them.
     void WaitForThreads() {
         WaitUntil([] { return TCatalogueScanner::ThreadsRunning() == 0; });
-        ASSERT_TRUE(TPictureLoader::WaitForThreads(20000));
         QCoreApplication::processEvents();
     }
+
+    void TearDown() override {
+        Fs.Release();
+        ViewerFixture::TearDown();
+    }
+
+    // Outlives the viewer and every thread that reads through it (scans, and the pictures read
+    // ahead once a catalogue arrives): TearDown ends them first.
+    TStallingFileSystem Fs;
 };
 
 TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
@@ -41,9 +48,9 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
         o.AddDirectory(a);
         o.AddDirectory(stalled);
     });
-    TStallingFileSystem fs(stalled);
-    TViewer& viewer = StartViewer(nullptr, &fs, false);
-    WaitUntil([&] { return fs.Reached() == 1; });
+    Fs.Stall(stalled);
+    TViewer& viewer = StartViewer(nullptr, &Fs, false);
+    WaitUntil([&] { return Fs.Reached() == 1; });
     EXPECT_TRUE(viewer.CatalogueBusy());
 
     viewer.RemoveCatalogueFolders({stalled});
@@ -53,7 +60,7 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
     EXPECT_EQ(TCatalogueScanner::ThreadsRunning(), 1); // the stalled one, abandoned
 
     // The stall ends: what the superseded scan read is dropped.
-    fs.Release();
+    Fs.Release();
     WaitForThreads();
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 2u);
     EXPECT_EQ(Current().Directories.Items(), std::vector<std::string>{a});
@@ -68,8 +75,8 @@ TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
         o.AddDirectory(stalled);
         o.RandomImages = false;
     });
-    TStallingFileSystem fs(stalled);
-    TViewer& viewer = StartViewer(nullptr, &fs, false);
+    Fs.Stall(stalled);
+    TViewer& viewer = StartViewer(nullptr, &Fs, false);
     int opened = 0;
     viewer.ShowOptionsHook = [&] { ++opened; };
     viewer.show();
@@ -77,23 +84,22 @@ TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
     EXPECT_TRUE(viewer.CatalogueBusy());
     EXPECT_EQ(viewer.ViewerPictures->NextPicture().rfind(a + PathDelim, 0), 0u); // one of a's
 
-    fs.Release();
+    Fs.Release();
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
     EXPECT_EQ(opened, 0); // photos were known: no options dialog at start
 
     // Later readings replace the whole catalogue only with a whole one.
-    fs.Stall(stalled);
+    Fs.Stall(stalled);
     viewer.RescanCatalogue();
-    WaitUntil([&] { return fs.Reached() == 2; });
+    WaitUntil([&] { return Fs.Reached() == 2; });
     QCoreApplication::processEvents(); // what the reading found before the stall
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
-    fs.Release();
+    Fs.Release();
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
     EXPECT_TRUE(Errors.empty());
     viewer.hide();
-    WaitForThreads();
 }
 
 TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
@@ -103,12 +109,12 @@ TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
         o.AddDirectory(a);
         o.AddDirectory(stalled);
     });
-    TStallingFileSystem fs(stalled);
-    TViewer& viewer = StartViewer(nullptr, &fs, false);
-    WaitUntil([&] { return fs.Reached() == 1; });
+    Fs.Stall(stalled);
+    TViewer& viewer = StartViewer(nullptr, &Fs, false);
+    WaitUntil([&] { return Fs.Reached() == 1; });
     viewer.aExitExecute();
     EXPECT_EQ(SavedSettings()->Directories.Items(), (std::vector<std::string>{a, stalled}));
-    fs.Release();
+    Fs.Release();
     WaitForThreads();
 }
 
@@ -117,15 +123,15 @@ TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
     const std::string root = Folder("root", 1);
     const std::string stalled = Folder("root/stalled", 2);
     Settings([&](TViewerOptions& o) { o.AddDirectory(a); });
-    TStallingFileSystem fs(stalled);
-    TViewer& viewer = StartViewer(nullptr, &fs);
+    Fs.Stall(stalled);
+    TViewer& viewer = StartViewer(nullptr, &Fs);
     viewer.AddCatalogueFolder(root, true);
-    WaitUntil([&] { return fs.Reached() == 1; });
+    WaitUntil([&] { return Fs.Reached() == 1; });
     viewer.RescanCatalogue();
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + PathDelim + "0.jpg"});
 
-    fs.Release();
+    Fs.Release();
     WaitForThreads();
     WaitForCatalogue();
     EXPECT_EQ(Current().Directories.Items(), (std::vector<std::string>{a, root, stalled}));
@@ -141,18 +147,17 @@ TEST_F(CatalogueTest, TheOptionsDialogOpensAtStartOnlyWhenTheCatalogueTurnsOutEm
         SCOPED_TRACE(row.pictures);
         const std::string folder = Folder("f" + std::to_string(row.pictures), row.pictures);
         Settings([&](TViewerOptions& o) { o.AddDirectory(folder); });
-        TStallingFileSystem fs(folder);
-        TViewer& viewer = StartViewer(nullptr, &fs, false);
+        Fs.Stall(folder);
+        TViewer& viewer = StartViewer(nullptr, &Fs, false);
         int opened = 0;
         viewer.ShowOptionsHook = [&] { ++opened; };
         viewer.show();
         EXPECT_EQ(opened, 0); // the catalogue is not known yet
-        fs.Release();
+        Fs.Release();
         WaitForCatalogue();
         EXPECT_EQ(opened, row.opened);
         viewer.hide();
         StopForms();
-        WaitForThreads();
     }
 }
 
