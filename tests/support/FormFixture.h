@@ -80,13 +80,15 @@ protected:
         ASSERT_FALSE(Viewer_ && Viewer_->CatalogueBusy()) << "the catalogue never arrived";
     }
 
-    // Ends what the test started, the windows above the viewer first; scan threads end before
-    // the file system they read goes.
+    // Ends what the test started, the windows above the viewer first; scan threads, and the
+    // loader's (pictures read ahead once a catalogue arrives), end before the file system they
+    // read goes. A read the test keeps stalled is waited for only so long: TearDown reports it.
     virtual void StopForms() {
         Viewer_.reset();
         const QDeadlineTimer deadline(20000);
         while (TCatalogueScanner::ThreadsRunning() > 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        TPictureLoader::WaitForThreads(static_cast<int>(deadline.remainingTime()));
     }
 
     // Forgets the saved settings, so that the next start begins from none.
