@@ -22,9 +22,14 @@ protected:
         MakePicture("a.jpg", 100, 255);
         MakePicture("b.jpg", 200, 255);
         MakePicture("c.jpg", 300, 255);
-        Settings([this](TViewerOptions& o) {
+        Order(false);
+    }
+
+    // The picture folder listed, in order or at random, with no tick but the test's own.
+    void Order(bool random) {
+        Settings([this, random](TViewerOptions& o) {
             o.Directories.Add(PictureFolder());
-            o.RandomImages = false;
+            o.RandomImages = random;
             o.TimerDelay = 60000;
             o.PauseOnHover = false; // the offscreen pointer may rest on the window
         });
@@ -174,11 +179,7 @@ TEST_F(PictureLoaderTest, AStalledKeyStepSupersededByAnotherShowLeavesTheShowRun
 TEST_F(PictureLoaderTest, TheNextPictureIsReadAheadAndTakenWithoutReadingAgain) {
     for (const bool random : {false, true}) {
         SCOPED_TRACE(random);
-        Settings([this, random](TViewerOptions& o) {
-            o.Directories.Add(PictureFolder());
-            o.RandomImages = random;
-            o.TimerDelay = 60000;
-        });
+        Order(random);
         TViewer& viewer = StartShown();
         for (int tick = 0; tick < 6; ++tick) {
             // What the next tick shows is the picture read ahead.
@@ -206,12 +207,7 @@ TEST_F(PictureLoaderTest, TheNextPictureIsReadAheadAndTakenWithoutReadingAgain) 
 TEST_F(PictureLoaderTest, TheFirstTicksPictureIsReadAheadOnceTheCatalogueArrives) {
     for (const bool random : {false, true}) {
         SCOPED_TRACE(random);
-        Settings([this, random](TViewerOptions& o) {
-            o.Directories.Add(PictureFolder());
-            o.RandomImages = random;
-            o.TimerDelay = 60000;
-            o.PauseOnHover = false;
-        });
+        Order(random);
         // On screen before the folders are read, as at a start.
         TViewer& viewer = StartViewer(nullptr, &Fs, false);
         viewer.show();
