@@ -6,7 +6,7 @@ target_include_directories(glimmora_widgets PUBLIC
   ${PROJECT_SOURCE_DIR}/options
   ${PROJECT_SOURCE_DIR}/about)
 target_link_libraries(glimmora_widgets PUBLIC
-  glimmora_model glimmora_picture glimmora_platform_qt Qt6::Widgets)
+  glimmora_library glimmora_platform_qt Qt6::Widgets)
 set_target_properties(glimmora_widgets PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources)
 glimmora_target_settings(glimmora_widgets)
 

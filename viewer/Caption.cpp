@@ -2,6 +2,7 @@
 // was taken, light text with a dark outline on a translucent band, readable on any photo.
 #include "Viewer.h"
 
+#include "DrawnSize.h"
 #include "ViewerOptions.h"
 
 #include <QFile>
@@ -29,8 +30,8 @@ void OutlinedText(QPainter& painter, QPointF at, const QString& text) {
 void TViewer::DrawCaption(QPainter& painter) {
     if (!Hovered_ || ShownPath_.empty() || !ViewerOptions || !ViewerOptions->ShowCaption)
         return;
-    const QRectF area = TPictureCanvas::ProportionalRect(
-        QSizeF(Picture_.Width(), Picture_.Height()), QRectF(rect()));
+    const QRectF area =
+        ProportionalRect(QSizeF(Picture_.Width(), Picture_.Height()), QRectF(rect()));
     if (area.isEmpty())
         return;
     // The name is taken from the path as it stands, without asking the disk.

@@ -1,5 +1,7 @@
 #include "PictureCanvas.h"
 
+#include "DrawnSize.h"
+
 #include "Picture.h"
 
 #include <QBitmap>
@@ -35,13 +37,6 @@ QRegion OpaqueRegion(const QImage& image) {
 
 } // namespace
 
-QRectF TPictureCanvas::ProportionalRect(const QSizeF& picture, const QRectF& area) {
-    if (picture.isEmpty() || area.isEmpty())
-        return {};
-    const QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
-}
-
 void TPictureCanvas::Draw(QPainter& painter, TPicture& picture, const QRectF& area, qreal ratio) {
     DrawnAt_ = QPoint();
     DrawnRegion_ = QRegion();
@@ -50,7 +45,7 @@ void TPictureCanvas::Draw(QPainter& painter, TPicture& picture, const QRectF& ar
     const QRectF target = ProportionalRect(QSizeF(picture.Width(), picture.Height()), area);
     if (target.isEmpty())
         return;
-    const QSize device = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
+    const QSize device = DeviceSize(QSizeF(picture.Width(), picture.Height()), area, ratio);
     const QImage pixels = Pixels(picture, device);
     painter.drawImage(target, pixels);
     DrawnAt_ = ((target.topLeft() - area.topLeft()) * ratio).toPoint();

@@ -24,9 +24,6 @@ public:
     // from the area's top-left corner. Empty when it drew nothing.
     QRegion DrawnRegion() const { return DrawnRegion_.translated(DrawnAt_); }
 
-    // The largest rectangle of the picture's proportions centred in area; empty when either is.
-    static QRectF ProportionalRect(const QSizeF& picture, const QRectF& area);
-
 private:
     QImage Pixels(TPicture& picture, QSize deviceSize);
 

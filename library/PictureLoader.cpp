@@ -1,9 +1,8 @@
 #include "PictureLoader.h"
 
+#include "DrawnSize.h"
 #include "FileSystem.h"
-#include "Fitting.h"
 #include "JpegCheck.h"
-#include "PictureCanvas.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -133,7 +132,7 @@ void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qrea
     std::lock_guard<std::mutex> decoding(shared.DecodeLock);
     if (!wanted())
         return;
-    const QSize drawn = TPictureLoader::DrawnSize(picture->Width(), picture->Height(), box, ratio);
+    const QSize drawn = DrawnSize(picture->Width(), picture->Height(), box, ratio);
     try {
         if (!drawn.isEmpty())
             picture->Pixels(drawn);
@@ -195,21 +194,6 @@ TPictureLoader::~TPictureLoader() {
     ReadAhead(std::string(), QSize(), 1);
     std::lock_guard<std::mutex> lock(Shared_->Lock);
     Shared_->Receiver = nullptr;
-}
-
-QSize TPictureLoader::DrawnSize(int width, int height, QSize box, qreal ratio) {
-    TFittedSize fit;
-    try {
-        fit = FitToBox(width, height, box.width(), box.height());
-    } catch (const std::exception&) {
-        return {};
-    }
-    // As the viewer's paint finds it: the picture's proportions within the fitted window.
-    const QRectF window(0, 0, std::max(1, fit.Width), std::max(1, fit.Height));
-    const QRectF target = TPictureCanvas::ProportionalRect(QSizeF(width, height), window);
-    if (target.isEmpty())
-        return {};
-    return (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
 }
 
 std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal ratio) {

@@ -77,9 +77,6 @@ public:
     // true when they have. For tests, whose stand-in file systems must outlive the threads.
     static bool WaitForThreads(int timeout);
 
-    // The device pixels the viewer draws a picture of that size in, fitted into box.
-    static QSize DrawnSize(int width, int height, QSize box, qreal ratio);
-
 protected:
     void customEvent(QEvent* event) override;
 
