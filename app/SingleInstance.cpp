@@ -1,15 +1,11 @@
 #include "SingleInstance.h"
 
+#include "Delays.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
-
-namespace {
-
-constexpr int ConnectTimeoutMs = 2000;
-
-} // namespace
 
 TSingleInstance::TSingleInstance(const QString& key, const QString& fallbackFolder, QObject* parent)
     : QObject(parent) {
@@ -39,9 +35,9 @@ bool TSingleInstance::Claim() {
     }
     QLocalSocket socket;
     socket.connectToServer(Name_);
-    if (socket.waitForConnected(ConnectTimeoutMs)) {
+    if (socket.waitForConnected(Delays::SingleInstanceConnect)) {
         socket.write("show\n");
-        socket.waitForBytesWritten(ConnectTimeoutMs);
+        socket.waitForBytesWritten(Delays::SingleInstanceConnect);
         socket.disconnectFromServer();
     }
     return false;

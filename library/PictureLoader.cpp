@@ -3,35 +3,14 @@
 #include "DrawnSize.h"
 #include "FileSystem.h"
 #include "JpegCheck.h"
+#include "LoadPool.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 namespace {
-
-const QEvent::Type LoadedEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class TLoadedEvent : public QEvent {
-public:
-    explicit TLoadedEvent(std::unique_ptr<TLoaded> loaded)
-        : QEvent(LoadedEventType), Loaded(std::move(loaded)) {}
-    std::unique_ptr<TLoaded> Loaded;
-};
-
-const QEvent::Type CheckedEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class TCheckedEvent : public QEvent {
-public:
-    explicit TCheckedEvent(std::function<void()> done)
-        : QEvent(CheckedEventType), Done(std::move(done)) {}
-    std::function<void()> Done;
-};
 
 // What tells a file changed since it was read: its size and time of last change.
 struct TStamp {
@@ -64,37 +43,44 @@ TStamp StampOf(const std::string& path) {
     return stamp;
 }
 
-// Counts the loaders' threads, which nobody joins.
-std::mutex ThreadsLock;
-std::condition_variable ThreadsEnded;
-int Threads = 0;
-
-// Runs body on a thread of its own, never joined.
-void Launch(std::function<void()> body) {
-    {
-        std::lock_guard<std::mutex> lock(ThreadsLock);
-        ++Threads;
-    }
-    std::thread([body = std::move(body)] {
-        body();
-        std::lock_guard<std::mutex> lock(ThreadsLock);
-        --Threads;
-        ThreadsEnded.notify_all();
-    }).detach();
-}
-
 } // namespace
 
 // What the loader shares with its threads, which may outlive it.
 struct TLoaderShared {
     std::mutex Lock;
-    QObject* Receiver = nullptr; // null once the loader is gone
-    std::uint64_t Newest = 0;    // the newest request's serial: older answers are dropped
-    std::mutex DecodeLock;       // held while decoding: decodes run one at a time
+    TPictureLoader* Receiver = nullptr;   // null once the loader is gone
+    std::atomic<std::uint64_t> Newest{0}; // the newest request's serial: older answers are dropped
+    std::atomic<quint64> NewestCheck{0};
 
-    bool Wanted(std::uint64_t serial) {
+    // The turn to decode: one at a time, each holding a whole decode's memory.
+    std::mutex TurnLock;
+    std::condition_variable TurnFreed;
+    bool Decoding = false;
+
+    bool Alive() {
         std::lock_guard<std::mutex> lock(Lock);
-        return Receiver && Newest == serial;
+        return Receiver != nullptr;
+    }
+    // Wakes the threads waiting for their turn to see whether they are still wanted.
+    void Superseded() {
+        { std::lock_guard<std::mutex> lock(TurnLock); }
+        TurnFreed.notify_all();
+    }
+    // Waits for the turn to decode while wanted; false, without the turn, once not wanted.
+    bool TakeTurn(const std::function<bool()>& wanted) {
+        std::unique_lock<std::mutex> lock(TurnLock);
+        TurnFreed.wait(lock, [&] { return !Decoding || !wanted(); });
+        if (!wanted())
+            return false;
+        Decoding = true;
+        return true;
+    }
+    void EndTurn() {
+        {
+            std::lock_guard<std::mutex> lock(TurnLock);
+            Decoding = false;
+        }
+        TurnFreed.notify_all();
     }
 };
 
@@ -103,17 +89,31 @@ struct TAhead {
     std::string Path;
     QSize Box;
     qreal Ratio = 1;
+    std::atomic<bool> Dropped{false}; // replaced: nobody will take it
 
     std::mutex Lock;
     std::condition_variable Done;
     bool Finished = false;
-    bool Dropped = false;              // replaced: nobody will take it
     std::unique_ptr<TPicture> Picture; // null when missing or failed
     std::string DrawError;
     TStamp Stamp; // the file's before it was read
 };
 
 namespace {
+
+// The turn to decode, given back however the decode ends.
+struct TTurn {
+    TTurn(TLoaderShared& shared, const std::function<bool()>& wanted)
+        : Shared(shared), Taken(shared.TakeTurn(wanted)) {}
+    ~TTurn() {
+        if (Taken)
+            Shared.EndTurn();
+    }
+    TTurn(const TTurn&) = delete;
+    TTurn& operator=(const TTurn&) = delete;
+    TLoaderShared& Shared;
+    const bool Taken;
+};
 
 // Loads path and decodes it for the box, while wanted says it is still wanted.
 void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qreal ratio,
@@ -128,9 +128,9 @@ void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qrea
         out.Error = "Unknown error";
         return;
     }
-    // A superseded picture still holds its decode's memory for a moment: only one at a time.
-    std::lock_guard<std::mutex> decoding(shared.DecodeLock);
-    if (!wanted())
+    // Superseded while it waits, the file's bytes go at once.
+    const TTurn turn(shared, wanted);
+    if (!turn.Taken)
         return;
     const QSize drawn = DrawnSize(picture->Width(), picture->Height(), box, ratio);
     try {
@@ -157,22 +157,20 @@ bool TakeAhead(TAhead& ahead, TLoaded& out) {
     return true;
 }
 
-// The whole file's first data error, or -1 when it cannot be read as the version given.
-int CheckWhole(const TFileSystem& fs, const std::string& path, const std::string& version) {
+// The whole file's first data error, or -1 when it cannot be read as the version given or is
+// no longer wanted.
+int CheckWhole(const TFileSystem& fs, TLoaderShared& shared, const std::string& path,
+               const std::string& version, const std::function<bool()>& wanted) {
     try {
-        const std::vector<unsigned char> bytes = fs.ReadFile(path);
+        std::vector<unsigned char> bytes = fs.ReadFile(path);
         if (!version.empty() && StampOf(path).Version() != version)
             return -1;
-        return JpegDataError(bytes.data(), bytes.size());
+        // The check holds the whole file's coefficients: its turn comes as a decode's does.
+        const TTurn turn(shared, wanted);
+        return turn.Taken ? JpegDataError(bytes.data(), bytes.size()) : -1;
     } catch (...) {
         return -1;
     }
-}
-
-void Post(TLoaderShared& shared, std::unique_ptr<TLoaded> out) {
-    std::lock_guard<std::mutex> lock(shared.Lock);
-    if (shared.Receiver && shared.Newest == out->Serial)
-        QCoreApplication::postEvent(shared.Receiver, new TLoadedEvent(std::move(out)));
 }
 
 bool FileExists(const TFileSystem& fs, const std::string& path) {
@@ -186,14 +184,24 @@ bool FileExists(const TFileSystem& fs, const std::string& path) {
 } // namespace
 
 TPictureLoader::TPictureLoader(const TFileSystem& fs, QObject* parent)
-    : QObject(parent), Fs_(fs), Shared_(std::make_shared<TLoaderShared>()) {
+    : QObject(parent), Fs_(fs), Shared_(std::make_shared<TLoaderShared>()),
+      Pool_(TLoadPool::Make(WorkingThreads)) {
     Shared_->Receiver = this;
+    qRegisterMetaType<std::shared_ptr<TLoaded>>();
+    connect(this, &TPictureLoader::Answered, this, &TPictureLoader::Deliver, Qt::QueuedConnection);
+    connect(this, &TPictureLoader::Checked, this, &TPictureLoader::DeliverCheck,
+            Qt::QueuedConnection);
 }
 
 TPictureLoader::~TPictureLoader() {
     ReadAhead(std::string(), QSize(), 1);
-    std::lock_guard<std::mutex> lock(Shared_->Lock);
-    Shared_->Receiver = nullptr;
+    Pool_->Drop(TLoadPool::RequestSlot);
+    Pool_->Drop(TLoadPool::CheckSlot);
+    {
+        std::lock_guard<std::mutex> lock(Shared_->Lock);
+        Shared_->Receiver = nullptr;
+    }
+    Shared_->Superseded();
 }
 
 std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal ratio) {
@@ -201,88 +209,101 @@ std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal 
     const std::uint64_t serial = Serial_;
     Pending_ = true;
     std::shared_ptr<TAhead> ahead;
-    if (Ahead_ && Ahead_->Path == path && Ahead_->Box == box && Ahead_->Ratio == ratio)
-        ahead = std::move(Ahead_);
-    Launch([&fs = Fs_, shared = Shared_, ahead, path, box, ratio, serial, all = AllFormats] {
-        auto out = std::make_unique<TLoaded>();
-        out->Serial = serial;
-        out->Path = path;
-        out->Found = FileExists(fs, path);
-        if (out->Found && shared->Wanted(serial) && !(ahead && TakeAhead(*ahead, *out))) {
-            out->Version = StampOf(path).Version();
-            ReadAndDecode(
-                fs, *shared, box, ratio, all, [&] { return shared->Wanted(serial); }, *out);
-        }
-        Post(*shared, std::move(out));
-    });
+    if (Ahead_ && Ahead_->Path == path && Ahead_->Box == box && Ahead_->Ratio == ratio) {
+        // One not started yet is read by the request itself, on one thread.
+        if (Pool_->Drop(TLoadPool::AheadSlot))
+            Ahead_->Dropped = true;
+        else
+            ahead = Ahead_;
+        Ahead_.reset();
+    }
+    Pool_->Queue(TLoadPool::RequestSlot, path,
+                 [&fs = Fs_, shared = Shared_, ahead, path, box, ratio, serial, all = AllFormats] {
+                     const auto wanted = [&] {
+                         return shared->Newest == serial && shared->Alive();
+                     };
+                     auto out = std::make_shared<TLoaded>();
+                     out->Serial = serial;
+                     out->Path = path;
+                     out->Found = wanted() && FileExists(fs, path);
+                     if (out->Found && wanted() && !(ahead && TakeAhead(*ahead, *out))) {
+                         out->Version = StampOf(path).Version();
+                         if (wanted())
+                             ReadAndDecode(fs, *shared, box, ratio, all, wanted, *out);
+                     }
+                     std::lock_guard<std::mutex> lock(shared->Lock);
+                     if (shared->Receiver && shared->Newest == serial)
+                         emit shared->Receiver->Answered(std::move(out));
+                 });
     return serial;
 }
 
 void TPictureLoader::Cancel() {
     ++Serial_;
     Pending_ = false;
-    std::lock_guard<std::mutex> lock(Shared_->Lock);
     Shared_->Newest = Serial_;
+    Shared_->Superseded();
 }
 
 void TPictureLoader::ReadAhead(const std::string& path, QSize box, qreal ratio) {
     if (Ahead_ && Ahead_->Path == path && Ahead_->Box == box && Ahead_->Ratio == ratio)
         return;
     if (Ahead_) {
-        std::lock_guard<std::mutex> lock(Ahead_->Lock);
+        Pool_->Drop(TLoadPool::AheadSlot);
         Ahead_->Dropped = true;
+        std::lock_guard<std::mutex> lock(Ahead_->Lock);
         Ahead_->Picture.reset();
     }
     Ahead_.reset();
+    Shared_->Superseded();
     if (path.empty())
         return;
     Ahead_ = std::make_shared<TAhead>();
     Ahead_->Path = path;
     Ahead_->Box = box;
     Ahead_->Ratio = ratio;
-    Launch([&fs = Fs_, shared = Shared_, ahead = Ahead_, all = AllFormats] {
-        TLoaded out;
-        out.Path = ahead->Path;
-        const auto wanted = [&] {
-            std::lock_guard<std::mutex> lock(ahead->Lock);
-            return !ahead->Dropped;
-        };
-        TStamp stamp;
-        if (FileExists(fs, out.Path)) {
-            stamp = StampOf(out.Path);
-            if (wanted())
-                ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, all, wanted, out);
-        }
-        std::lock_guard<std::mutex> lock(ahead->Lock);
-        if (!ahead->Dropped && out.Error.empty()) {
-            ahead->Picture = std::move(out.Picture);
-            ahead->DrawError = out.DrawError;
-            ahead->Stamp = stamp;
-        }
-        ahead->Finished = true;
-        ahead->Done.notify_all();
-    });
+    Pool_->Queue(TLoadPool::AheadSlot, path,
+                 [&fs = Fs_, shared = Shared_, ahead = Ahead_, all = AllFormats] {
+                     TLoaded out;
+                     out.Path = ahead->Path;
+                     const auto wanted = [&] { return !ahead->Dropped && shared->Alive(); };
+                     TStamp stamp;
+                     if (wanted() && FileExists(fs, out.Path)) {
+                         stamp = StampOf(out.Path);
+                         if (wanted())
+                             ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, all, wanted, out);
+                     }
+                     std::lock_guard<std::mutex> lock(ahead->Lock);
+                     if (!ahead->Dropped && out.Error.empty()) {
+                         ahead->Picture = std::move(out.Picture);
+                         ahead->DrawError = out.DrawError;
+                         ahead->Stamp = stamp;
+                     }
+                     ahead->Finished = true;
+                     ahead->Done.notify_all();
+                 });
 }
 
 void TPictureLoader::CheckRest(const std::string& path, const std::string& version,
                                std::function<void(int code)> done) {
-    Launch([&fs = Fs_, shared = Shared_, path, version, done = std::move(done)] {
-        const int code = CheckWhole(fs, path, version);
+    // The check before, if not started yet, never will be.
+    if (Pool_->Drop(TLoadPool::CheckSlot))
+        CheckDone_.erase(CheckSerial_);
+    const quint64 check = ++CheckSerial_;
+    CheckDone_[check] = std::move(done);
+    Shared_->NewestCheck = check;
+    Shared_->Superseded();
+    Pool_->Queue(TLoadPool::CheckSlot, path, [&fs = Fs_, shared = Shared_, path, version, check] {
+        const auto wanted = [&] { return shared->NewestCheck == check && shared->Alive(); };
+        const int code = wanted() ? CheckWhole(fs, *shared, path, version, wanted) : -1;
         std::lock_guard<std::mutex> lock(shared->Lock);
         if (shared->Receiver)
-            QCoreApplication::postEvent(shared->Receiver,
-                                        new TCheckedEvent([done, code] { done(code); }));
+            emit shared->Receiver->Checked(check, code);
     });
 }
 
 std::string TPictureLoader::AheadPath() const {
     return Ahead_ ? Ahead_->Path : std::string();
-}
-
-bool TPictureLoader::WaitForThreads(int timeout) {
-    std::unique_lock<std::mutex> lock(ThreadsLock);
-    return ThreadsEnded.wait_for(lock, std::chrono::milliseconds(timeout),
-                                 [] { return Threads == 0; });
 }
 
 bool TPictureLoader::AheadReady() const {
@@ -292,18 +313,27 @@ bool TPictureLoader::AheadReady() const {
     return Ahead_->Finished && Ahead_->Picture;
 }
 
-void TPictureLoader::customEvent(QEvent* event) {
-    if (event->type() == CheckedEventType) {
-        static_cast<TCheckedEvent*>(event)->Done();
-        return;
-    }
-    if (event->type() != LoadedEventType)
-        return;
-    auto& loaded = *static_cast<TLoadedEvent*>(event)->Loaded;
-    // Superseded after it was posted.
-    if (loaded.Serial != Serial_)
+int TPictureLoader::Threads() const {
+    return Pool_->Threads();
+}
+
+bool TPictureLoader::WaitForThreads(int timeout) {
+    return TLoadPool::WaitForAllThreads(timeout);
+}
+
+void TPictureLoader::Deliver(const std::shared_ptr<TLoaded>& loaded) {
+    // Superseded after it was sent.
+    if (loaded->Serial != Serial_)
         return;
     Pending_ = false;
-    if (OnLoaded)
-        OnLoaded(loaded);
+    emit Loaded(*loaded);
+}
+
+void TPictureLoader::DeliverCheck(quint64 check, int code) {
+    const auto found = CheckDone_.find(check);
+    if (found == CheckDone_.end())
+        return;
+    const auto done = std::move(found->second);
+    CheckDone_.erase(found);
+    done(code);
 }

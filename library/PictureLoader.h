@@ -1,10 +1,11 @@
 #pragma once
 // Checks, reads and decodes pictures off the window's thread, so that no disk or network can
-// hold the window up. Each request runs on a thread of its own that is never joined: a read
-// that stalls is abandoned, and the program can end while it hangs. Decodes run one at a time.
-// The answer to the newest request arrives as an event on the loader's thread; a request
-// supersedes every earlier one not yet answered, whose answers are dropped. One picture may be
-// read ahead, for a request expected next.
+// hold the window up. The work runs on a few threads (TLoadPool) that are never joined: a read
+// that stalls is abandoned with its thread, and the program can end while it hangs. Decodes run
+// one at a time, and a read waits for its turn to decode only while still wanted. The answer to
+// the newest request comes back by the Loaded signal on the loader's thread; a request
+// supersedes every earlier one not yet answered, whose answers are dropped, and one not started
+// yet never reads its file. One picture may be read ahead, for a request expected next.
 
 #include "Picture.h"
 
@@ -13,10 +14,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 class TFileSystem;
+class TLoadPool;
 struct TAhead;
 struct TLoaderShared;
 
@@ -37,6 +40,9 @@ struct TLoaded {
 class TPictureLoader : public QObject {
     Q_OBJECT
 public:
+    // How many of the loader's threads work at once on reads that do not hang.
+    static constexpr int WorkingThreads = 4;
+
     // fs must outlive every thread the loader starts (the platform's own does).
     explicit TPictureLoader(const TFileSystem& fs, QObject* parent = nullptr);
     // Never waits: threads still at work are abandoned and their answers dropped.
@@ -55,8 +61,9 @@ public:
     // Reads the JPEG file at path again and checks the whole of it for data errors (pictures keep
     // only their pixels, so the check does not hold the file while the picture is looked at).
     // done gets libjpeg's code of the first error or 0, on the loader's thread, unless the
-    // loader is gone by then; -1 when the file is no longer there or no longer the version
-    // given (TLoaded::Version; an empty one is not compared).
+    // loader is gone by then or a later check superseded this one before it read the file;
+    // -1 when the file is no longer there or no longer the version given (TLoaded::Version;
+    // an empty one is not compared).
     void CheckRest(const std::string& path, const std::string& version,
                    std::function<void(int code)> done);
 
@@ -69,21 +76,30 @@ public:
     std::string AheadPath() const;
     // True once the picture read ahead is read and decoded.
     bool AheadReady() const;
-
-    // Called with each answer to the newest request, on the loader's thread.
-    std::function<void(TLoaded&)> OnLoaded;
+    // The loader's threads now, those left hanging in a read included.
+    int Threads() const;
 
     // Waits until every thread any loader started has ended, at most timeout milliseconds;
     // true when they have. For tests, whose stand-in file systems must outlive the threads.
     static bool WaitForThreads(int timeout);
 
-protected:
-    void customEvent(QEvent* event) override;
+signals:
+    // The answer to the newest request, on the loader's thread.
+    void Loaded(TLoaded& loaded);
+    // From the loader's threads, queued to the loader's: an answer, and a check's result.
+    void Answered(std::shared_ptr<TLoaded> loaded);
+    void Checked(quint64 check, int code);
 
 private:
+    void Deliver(const std::shared_ptr<TLoaded>& loaded);
+    void DeliverCheck(quint64 check, int code);
+
     const TFileSystem& Fs_;
     std::shared_ptr<TLoaderShared> Shared_;
+    std::shared_ptr<TLoadPool> Pool_;
     std::shared_ptr<TAhead> Ahead_;
     std::uint64_t Serial_ = 0;
     bool Pending_ = false;
+    quint64 CheckSerial_ = 0;
+    std::map<quint64, std::function<void(int)>> CheckDone_; // by check, those not answered
 };

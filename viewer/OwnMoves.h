@@ -3,6 +3,8 @@
 // Reports arrive late and can carry an earlier request; one that matches no request is a move
 // made by someone else, such as the window manager's own drag.
 
+#include "Delays.h"
+
 #include <QPoint>
 
 #include <cstddef>
@@ -11,9 +13,8 @@
 
 class TOwnMoves {
 public:
-    // How long a request waits for its report, in milliseconds; the window manager may place
-    // the window elsewhere than asked, and then no report ever matches.
-    static constexpr std::int64_t Patience = 1000;
+    // How long a request waits for its report, in milliseconds.
+    static constexpr std::int64_t Patience = Delays::OwnMovePatience;
 
     // A move to `to` was asked for at `now` (milliseconds).
     void Requested(QPoint to, std::int64_t now);

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Autostart.h"
+#include "Delays.h"
 #include "FileSystem.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
@@ -30,9 +31,6 @@ namespace {
 
 const char* const ViewerCaption = "Glimmora Viewer";
 
-// How long the window manager's reports must pause before its move counts as ended, in ms.
-constexpr int MoveSettleDelay = 250;
-
 std::int64_t SteadyMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -51,8 +49,12 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     Picture_.Assign(QImage(QStringLiteral(":/placeholder.png")));
     MoveSettle_ = new QTimer(this);
     MoveSettle_->setSingleShot(true);
-    MoveSettle_->setInterval(MoveSettleDelay);
+    MoveSettle_->setInterval(Delays::MoveSettle);
     connect(MoveSettle_, &QTimer::timeout, this, Reporting(this, &TViewer::MoveSettleTimeout));
+    TickPatience_ = new QTimer(this);
+    TickPatience_->setObjectName(QStringLiteral("TickPatience"));
+    TickPatience_->setSingleShot(true);
+    connect(TickPatience_, &QTimer::timeout, this, Reporting(this, &TViewer::TickPatienceTimeout));
     // The form's own place and size until the settings are applied.
     SetBounds(242, 303, 332, 209);
 

@@ -193,10 +193,12 @@ private:
     void FormDestroy();
     void SetTitle(const QString& title);
     void ResetShape();
+    void AfterPaint(); // what a paint found to do, queued after it
     void CheckRestOfPicture();
     void RedecodeIfCoarse();
 
     void Timer1Timer();
+    void TickPatienceTimeout();
     void FormKeyDown(int key);
     void FormMouseWheelUp();
     void FormMouseWheelDown();
@@ -230,6 +232,8 @@ private:
     std::string DrawError_;            // a data error met decoding, for the first paint
     QElapsedTimer StepClock_;          // since the newest picture was asked for
     bool PaintAwaited_ = false;        // a picture came and has not been painted yet
+    bool AfterPaintQueued_ = false;    // AfterPaint is queued and has not run yet
+    QTimer* TickPatience_ = nullptr;   // how long a tick's picture is waited for
     std::string ShownVersion_;         // the shown file's TLoaded::Version
     // The files (path and version) whose rest was checked and found whole; at most
     // FoundWholeLimit, forgotten all at once past that.

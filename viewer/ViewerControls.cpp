@@ -2,6 +2,8 @@
 #include "Viewer.h"
 
 #include "Application.h"
+#include "Delays.h"
+#include "PictureLoader.h"
 #include "Timer.h"
 #include "Trace.h"
 #include "ViewerOptions.h"
@@ -12,6 +14,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,12 +39,24 @@ QString ButtonName(Qt::MouseButton button) {
 void TViewer::Timer1Timer() {
     // The show waits for a picture still on its way (a slow disk, a large file) rather than
     // choosing another that would supersede it: with every tick superseding the one before,
-    // pictures slower than the interval would never show.
+    // pictures slower than the interval would never show. Its patience has an end, though.
     if (PicturePending())
         return;
     const std::string path = ViewerOptions->RandomImages ? ViewerPictures->RandomPicture()
                                                          : ViewerPictures->NextPicture();
     ShowPicture(path);
+    if (PicturePending())
+        TickPatience_->start(std::min(Timer1->Interval(), Delays::TickPatienceLimit));
+}
+
+void TViewer::TickPatienceTimeout() {
+    // A tick's picture still not read (a share that stopped answering) is given up for the
+    // next; it stays in the catalogue for a later turn. A key's picture is waited for.
+    if (!PicturePending() || KeyStepPending_)
+        return;
+    Trace("given-up");
+    Loader().Cancel();
+    Timer1Timer();
 }
 
 void TViewer::keyPressEvent(QKeyEvent* event) {

@@ -49,7 +49,8 @@ bool TViewer::AheadReady() const {
 TPictureLoader& TViewer::Loader() {
     if (!Loader_) {
         Loader_ = new TPictureLoader(*Fs_, this);
-        Loader_->OnLoaded = [this](TLoaded& loaded) { RunHandler([&] { PictureLoaded(loaded); }); };
+        connect(Loader_, &TPictureLoader::Loaded, this,
+                [this](TLoaded& loaded) { RunHandler([&] { PictureLoaded(loaded); }); });
     }
     return *Loader_;
 }
@@ -60,6 +61,7 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
         RestartTimer();
     KeyStepPending_ = false;
     RedecodeAsked_ = false;
+    TickPatience_->stop();
     StepClock_.start();
     const QSize box =
         ViewerOptions ? QSize(ViewerOptions->ViewerWidth, ViewerOptions->ViewerHeight) : QSize();
@@ -77,6 +79,7 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
 }
 
 void TViewer::PictureLoaded(TLoaded& loaded) {
+    TickPatience_->stop();
     const bool keyStep = KeyStepPending_;
     KeyStepPending_ = false;
     Redecoded_ = RedecodeAsked_;
@@ -163,8 +166,11 @@ void TViewer::paintEvent(QPaintEvent*) {
             PaintAwaited_ = false;
             Trace("painted", QString::number(StepClock_.nsecsElapsed() / 1e6, 'f', 1));
         }
-        CheckRestOfPicture();
-        RedecodeIfCoarse();
+        // What the paint found needs reading, which is not the paint's to start.
+        if (!AfterPaintQueued_) {
+            AfterPaintQueued_ = true;
+            QMetaObject::invokeMethod(this, &TViewer::AfterPaint, Qt::QueuedConnection);
+        }
     } catch (const std::exception& e) {
         // Thrown through the paint machinery it would leave the window half painted.
         PaintAwaited_ = false;
@@ -178,6 +184,16 @@ void TViewer::paintEvent(QPaintEvent*) {
         Shape_ = drawn;
         ShapeSet_ = true;
         SetWindowShape(this, &drawn);
+    }
+}
+
+void TViewer::AfterPaint() {
+    AfterPaintQueued_ = false;
+    try {
+        CheckRestOfPicture();
+        RedecodeIfCoarse();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The native file system, except that checking or reading one chosen folder or file waits
-// until the test releases it, as a stalled network share or a dying disk would; it also counts
-// the reads of each file.
+// The native file system, except that checking or reading one chosen folder or file (or every
+// one) waits until the test releases it, as a stalled network share or a dying disk would; it also
+// counts the reads of each file.
 
 #include "FileSystem.h"
 
@@ -20,6 +20,13 @@ public:
     void Stall(const std::string& path) {
         std::lock_guard<std::mutex> lock(Lock_);
         Stalled_ = path;
+        All_ = false;
+        Released_ = false;
+    }
+    // From now on every FolderExists, FileExists and ReadFile waits for Release.
+    void StallEverything() {
+        std::lock_guard<std::mutex> lock(Lock_);
+        All_ = true;
         Released_ = false;
     }
     // Lets every call waiting so far, and every later one, go on.
@@ -77,7 +84,7 @@ public:
 private:
     void Wait(const std::string& path) const {
         std::unique_lock<std::mutex> lock(Lock_);
-        if (path != Stalled_)
+        if (!All_ && path != Stalled_)
             return;
         ++Reached_;
         ++Waiting_;
@@ -91,5 +98,6 @@ private:
     mutable int Waiting_ = 0;
     mutable int Reached_ = 0;
     std::string Stalled_;
+    bool All_ = false;
     bool Released_ = true;
 };

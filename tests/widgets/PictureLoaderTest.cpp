@@ -1,6 +1,8 @@
 // Pictures are checked, read and decoded off the window's thread: a file that stalls holds up
 // nothing, answers come in the order asked with newer steps superseding older ones, failures
 // keep the slide timer's rule, and the picture the next step shows is read ahead.
+#include "PictureLoader.h"
+#include "LoadPool.h"
 #include "StallingFileSystem.h"
 #include "Timer.h"
 #include "ViewerFixture.h"
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -52,6 +55,12 @@ protected:
         while (!done() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_TRUE(done());
+    }
+
+    // Paints the window now, and runs what the paint queued for after it (reads it found due).
+    void Paint() {
+        Viewer_->repaint();
+        QCoreApplication::processEvents();
     }
 
     void Key(Qt::Key key) {
@@ -164,6 +173,45 @@ TEST_F(PictureLoaderTest, TicksWaitForAPictureStillOnItsWay) {
     EXPECT_EQ(viewer.ViewerPictures->History.size(), history.size() + 1);
 }
 
+TEST_F(PictureLoaderTest, ATicksPictureStillUnreadAnIntervalLaterIsGivenUpForTheNext) {
+    TViewer& viewer = StartShown();
+    viewer.Timer1->SetInterval(300);
+    const std::string hung = viewer.ViewerPictures->UpcomingNext();
+    Fs.Stall(hung);
+    emit viewer.Timer1->Timeout();
+    WaitUntil([this] { return Fs.Waiting(); });
+    // The show goes on past it, and it stays in the catalogue for a later turn.
+    WaitUntil([&] { return !viewer.ShownPath().empty() && viewer.ShownPath() != hung; });
+    EXPECT_TRUE(Fs.Waiting());
+    const auto& pictures = viewer.ViewerPictures->Pictures;
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), hung), pictures.end());
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(PictureLoaderTest, StepsPastAStalledDiskHoldFewThreadsAndReadNoSupersededFile) {
+    for (int i = 0; i < 40; ++i)
+        MakePicture("many" + std::to_string(i) + ".jpg", 100 + i, 255);
+    TViewer& viewer = StartShown();
+    WaitUntil([&] { return viewer.AheadReady(); });
+    Fs.StallEverything();
+    for (int i = 0; i < 30; ++i)
+        Key(Qt::Key_Right);
+    WaitUntil([this] { return Fs.Waiting(); });
+    // A few threads wait at the stalled disk; the other steps wait for a thread, each
+    // superseding the one before.
+    EXPECT_LE(TLoadPool::AllThreads(), 2 * TPictureLoader::WorkingThreads);
+    const auto steps = viewer.ViewerPictures->History;
+    std::vector<int> reads;
+    for (const auto& path : steps)
+        reads.push_back(Fs.Reads(path));
+    Fs.Release();
+    WaitForPicture();
+    EXPECT_EQ(viewer.ShownPath(), steps.back());
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        EXPECT_EQ(Fs.Reads(steps[i]), reads[i]) << steps[i];
+    EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(PictureLoaderTest, AStalledKeyStepSupersededByAnotherShowLeavesTheShowRunning) {
     TViewer& viewer = StartShown();
     Fs.Stall(viewer.ViewerPictures->UpcomingNext());
@@ -268,7 +316,7 @@ TEST_F(PictureLoaderTest, APictureDrawnLargerThanItWasReadForIsReadAgainOnce) {
     const std::string path = MakePicture("d.jpg", 1200, 1020); // drawn at a quarter at first
     TViewer& viewer = StartShown();
     Show(path);
-    viewer.repaint();
+    Paint();
     ASSERT_FALSE(viewer.PicturePending());
     const int reads = Fs.Reads(path);
     // The box grows as the options dialog grows it: the window first, stretching what is kept.
@@ -276,13 +324,16 @@ TEST_F(PictureLoaderTest, APictureDrawnLargerThanItWasReadForIsReadAgainOnce) {
     viewer.ViewerOptions->ViewerHeight = 510;
     viewer.SetWidth(600);
     viewer.SetHeight(510);
+    // The paint only draws: the read it found due starts after it.
     viewer.repaint();
+    EXPECT_FALSE(viewer.PicturePending());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(viewer.PicturePending());
     WaitForPicture();
     EXPECT_GT(Fs.Reads(path), reads);
     EXPECT_EQ(Bounds().size(), QSize(600, 510));
     // Drawn from the new read: no more reading.
-    viewer.repaint();
+    Paint();
     EXPECT_FALSE(viewer.PicturePending());
     EXPECT_TRUE(Errors.empty());
 }
@@ -302,7 +353,7 @@ TEST_F(PictureLoaderTest, AProgressiveFileFoundWholeIsCheckedAgainOnlyOnceChange
     TViewer& viewer = StartShown();
     const auto showAndCheck = [&](const std::string& shown) {
         Show(shown);
-        viewer.repaint();
+        Paint();
         ASSERT_TRUE(TPictureLoader::WaitForThreads(60000));
         QCoreApplication::processEvents();
     };
