@@ -56,7 +56,9 @@ void TViewer::TickPatienceTimeout() {
         return;
     Trace("given-up");
     Loader().Cancel();
-    Timer1Timer();
+    // A show held meanwhile goes on from the next tick once let go.
+    if (Timer1->Running())
+        Timer1Timer();
 }
 
 void TViewer::keyPressEvent(QKeyEvent* event) {
