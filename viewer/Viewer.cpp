@@ -52,7 +52,6 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     MoveSettle_->setInterval(Delays::MoveSettle);
     connect(MoveSettle_, &QTimer::timeout, this, Reporting(this, &TViewer::MoveSettleTimeout));
     TickPatience_ = new QTimer(this);
-    TickPatience_->setObjectName(QStringLiteral("TickPatience"));
     TickPatience_->setSingleShot(true);
     connect(TickPatience_, &QTimer::timeout, this, Reporting(this, &TViewer::TickPatienceTimeout));
     // The form's own place and size until the settings are applied.
