@@ -11,6 +11,10 @@ function(glimmora_target_settings target)
       -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(GLIMMORA_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
   if(GLIMMORA_FUZZ)
     # Coverage for libFuzzer's search in every target; the fuzzers link libFuzzer itself.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
