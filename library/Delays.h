@@ -13,8 +13,8 @@ namespace Delays {
 // no more than half a minute.
 inline constexpr int TickPatienceLimit = 30000;
 // A read still going after this long counts as hung: it no longer takes one of the loader's
-// working threads, and its folder gets one more thread at most. A local disk reads a 24 MP photo
-// well within it.
+// working threads nor holds the turn to read and decode, and its folder gets one more thread at
+// most. A local disk reads and decodes a 24 MP photo for the box well within it.
 inline constexpr std::int64_t HungRead = 1000;
 // How long the window manager's reports must pause before its move counts as ended.
 inline constexpr int MoveSettle = 250;

@@ -1,11 +1,13 @@
 #include "PictureLoader.h"
 
+#include "Delays.h"
 #include "DrawnSize.h"
 #include "FileSystem.h"
 #include "JpegCheck.h"
 #include "LoadPool.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -52,10 +54,15 @@ struct TLoaderShared {
     std::atomic<std::uint64_t> Newest{0}; // the newest request's serial: older answers are dropped
     std::atomic<quint64> NewestCheck{0};
 
-    // The turn to decode: one at a time, each holding a whole decode's memory.
+    // The turn to read a file and decode it: one at a time, each holding a whole file and a
+    // decode's memory, so that threads waiting for it hold no file. A turn held longer than
+    // Delays::HungRead is taken to hang in its read and passed on. Requests go first.
     std::mutex TurnLock;
     std::condition_variable TurnFreed;
-    bool Decoding = false;
+    std::uint64_t Holder = 0; // the turn held, 0 for none
+    std::uint64_t Turns = 0;
+    std::chrono::steady_clock::time_point HeldSince;
+    int RequestsWaiting = 0;
 
     bool Alive() {
         std::lock_guard<std::mutex> lock(Lock);
@@ -66,19 +73,35 @@ struct TLoaderShared {
         { std::lock_guard<std::mutex> lock(TurnLock); }
         TurnFreed.notify_all();
     }
-    // Waits for the turn to decode while wanted; false, without the turn, once not wanted.
-    bool TakeTurn(const std::function<bool()>& wanted) {
+    // Waits for the turn while wanted; returns it, or 0 once not wanted.
+    std::uint64_t TakeTurn(const std::function<bool()>& wanted, bool request) {
+        const auto patience = std::chrono::milliseconds(Delays::HungRead);
         std::unique_lock<std::mutex> lock(TurnLock);
-        TurnFreed.wait(lock, [&] { return !Decoding || !wanted(); });
-        if (!wanted())
-            return false;
-        Decoding = true;
-        return true;
+        RequestsWaiting += request;
+        std::uint64_t taken = 0;
+        while (!taken && wanted()) {
+            const auto now = std::chrono::steady_clock::now();
+            const bool free = Holder == 0 || now - HeldSince >= patience;
+            if (free && (request || RequestsWaiting == 0)) {
+                taken = Holder = ++Turns;
+                HeldSince = now;
+            } else if (Holder == 0) {
+                TurnFreed.wait(lock);
+            } else {
+                TurnFreed.wait_until(lock, HeldSince + patience);
+            }
+        }
+        RequestsWaiting -= request;
+        // A request that gave up may have been what others waited behind.
+        if (!taken && request)
+            TurnFreed.notify_all();
+        return taken;
     }
-    void EndTurn() {
+    void EndTurn(std::uint64_t turn) {
         {
             std::lock_guard<std::mutex> lock(TurnLock);
-            Decoding = false;
+            if (Holder == turn)
+                Holder = 0;
         }
         TurnFreed.notify_all();
     }
@@ -101,23 +124,29 @@ struct TAhead {
 
 namespace {
 
-// The turn to decode, given back however the decode ends.
+// The turn to read and decode, given back however the work ends.
 struct TTurn {
-    TTurn(TLoaderShared& shared, const std::function<bool()>& wanted)
-        : Shared(shared), Taken(shared.TakeTurn(wanted)) {}
+    TTurn(TLoaderShared& shared, const std::function<bool()>& wanted, bool request)
+        : Shared(shared), Taken(shared.TakeTurn(wanted, request)) {}
     ~TTurn() {
         if (Taken)
-            Shared.EndTurn();
+            Shared.EndTurn(Taken);
     }
     TTurn(const TTurn&) = delete;
     TTurn& operator=(const TTurn&) = delete;
     TLoaderShared& Shared;
-    const bool Taken;
+    const std::uint64_t Taken;
 };
 
-// Loads path and decodes it for the box, while wanted says it is still wanted.
+// Loads path and decodes it for the box, in its turn (a request's before others), while
+// wanted says it is still wanted.
 void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qreal ratio,
-                   bool allFormats, const std::function<bool()>& wanted, TLoaded& out) {
+                   bool allFormats, const std::function<bool()>& wanted, bool request,
+                   TLoaded& out) {
+    // Superseded while it waits, it never reads the file.
+    const TTurn turn(shared, wanted, request);
+    if (!turn.Taken)
+        return;
     auto picture = std::make_unique<TPicture>();
     try {
         picture->LoadFromFile(out.Path, fs, allFormats);
@@ -128,9 +157,7 @@ void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qrea
         out.Error = "Unknown error";
         return;
     }
-    // Superseded while it waits, the file's bytes go at once.
-    const TTurn turn(shared, wanted);
-    if (!turn.Taken)
+    if (!wanted())
         return;
     const QSize drawn = DrawnSize(picture->Width(), picture->Height(), box, ratio);
     try {
@@ -162,12 +189,14 @@ bool TakeAhead(TAhead& ahead, TLoaded& out) {
 int CheckWhole(const TFileSystem& fs, TLoaderShared& shared, const std::string& path,
                const std::string& version, const std::function<bool()>& wanted) {
     try {
-        std::vector<unsigned char> bytes = fs.ReadFile(path);
+        // The check holds the whole file and its coefficients: its turn comes as a decode's.
+        const TTurn turn(shared, wanted, false);
+        if (!turn.Taken)
+            return -1;
+        const std::vector<unsigned char> bytes = fs.ReadFile(path);
         if (!version.empty() && StampOf(path).Version() != version)
             return -1;
-        // The check holds the whole file's coefficients: its turn comes as a decode's does.
-        const TTurn turn(shared, wanted);
-        return turn.Taken ? JpegDataError(bytes.data(), bytes.size()) : -1;
+        return JpegDataError(bytes.data(), bytes.size());
     } catch (...) {
         return -1;
     }
@@ -229,7 +258,7 @@ std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal 
                      if (out->Found && wanted() && !(ahead && TakeAhead(*ahead, *out))) {
                          out->Version = StampOf(path).Version();
                          if (wanted())
-                             ReadAndDecode(fs, *shared, box, ratio, all, wanted, *out);
+                             ReadAndDecode(fs, *shared, box, ratio, all, wanted, true, *out);
                      }
                      std::lock_guard<std::mutex> lock(shared->Lock);
                      if (shared->Receiver && shared->Newest == serial)
@@ -271,7 +300,8 @@ void TPictureLoader::ReadAhead(const std::string& path, QSize box, qreal ratio) 
                      if (wanted() && FileExists(fs, out.Path)) {
                          stamp = StampOf(out.Path);
                          if (wanted())
-                             ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, all, wanted, out);
+                             ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, all, wanted,
+                                           false, out);
                      }
                      std::lock_guard<std::mutex> lock(ahead->Lock);
                      if (!ahead->Dropped && out.Error.empty()) {

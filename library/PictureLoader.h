@@ -1,8 +1,9 @@
 #pragma once
 // Checks, reads and decodes pictures off the window's thread, so that no disk or network can
 // hold the window up. The work runs on a few threads (TLoadPool) that are never joined: a read
-// that stalls is abandoned with its thread, and the program can end while it hangs. Decodes run
-// one at a time, and a read waits for its turn to decode only while still wanted. The answer to
+// that stalls is abandoned with its thread, and the program can end while it hangs. A file is
+// read and decoded in a turn of its own, one at a time (a request's before the others), so only
+// one file's bytes are held; work superseded while it waits never reads its file. The answer to
 // the newest request comes back by the Loaded signal on the loader's thread; a request
 // supersedes every earlier one not yet answered, whose answers are dropped, and one not started
 // yet never reads its file. One picture may be read ahead, for a request expected next.
