@@ -1,6 +1,7 @@
 #include "LoadPool.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 namespace {

@@ -7,10 +7,7 @@
 
 #include "Delays.h"
 
-#include <QString>
-
 #include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
