@@ -10,7 +10,8 @@ build_pkgs=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shape0-dev
   libjpeg62-turbo-dev liblcms2-dev libheif-dev qt6-image-formats-plugins
 )
-# bench/soak.sh and bench/peers.sh run on the headless desktop (scripts/desktop-session.sh),
+# bench/soak.sh, bench/hold-right.sh (which holds a key down with xdotool and xset) and
+# bench/peers.sh run on the headless desktop (scripts/desktop-session.sh),
 # the latter against the viewers feh and nsxiv.
 bench_pkgs=(
   libbenchmark-dev feh nsxiv
