@@ -6,12 +6,15 @@
 #include "Options.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "Trace.h"
 #include "Viewer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -49,6 +52,16 @@ void AnswerCommandLine(int argc, char* argv[]) {
         parser.showVersion();
 }
 
+// Says why the program cannot start, on standard error and in an error box (a user who
+// started it from a menu sees no terminal), and gives the status to end with.
+int RefuseStart(const QString& message) {
+    const QString text = TApplication::ErrorText(message);
+    std::fprintf(stderr, "glimmora: %s\n", qPrintable(text));
+    Trace("error", text);
+    QMessageBox::critical(nullptr, Application->Title, text);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -68,8 +81,14 @@ int main(int argc, char* argv[]) {
     const QString ownFolder =
         settingsFile.isAbsolute() ? settingsFile.absolutePath() : QDir::tempPath();
     TSingleInstance instance(location, ownFolder);
-    if (!instance.Claim())
+    switch (instance.Claim()) {
+    case TSingleInstance::EClaim::Claimed:
+        break;
+    case TSingleInstance::EClaim::OtherRunning:
         return 0;
+    case TSingleInstance::EClaim::Failed:
+        return RefuseStart(instance.Failure());
+    }
 
     auto viewer = std::make_unique<TViewer>(store);
     auto options = std::make_unique<TOptions>();
