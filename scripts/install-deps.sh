@@ -22,7 +22,7 @@ test_pkgs=(
   lintian desktop-file-utils appstream dpkg-dev file
   libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
-  imagemagick dbus fonts-dejavu-core
+  imagemagick dbus fonts-dejavu-core adwaita-qt6
   g++-mingw-w64-x86-64-posix wine wine64 googletest nsis
   clang-14 libclang-rt-14-dev
 )
