@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "Contrast.h"
 #include "DialogWindow.h"
 #include "Errors.h"
 #include "FormBlock.h"
@@ -44,16 +45,38 @@ void TAboutBox::FormCreate() {
     lbHomePage->setText(QLatin1String(HomePageAddress));
     MakeLink(lbEMail);
     MakeLink(lbHomePage);
+    LinksMade_ = true;
 }
 
 void TAboutBox::MakeLink(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
-    label->setPalette(palette);
+    ColourLink(label);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
     label->installEventFilter(this);
+}
+
+void TAboutBox::ColourLink(QLabel* label) {
+    // The palette's link colour, made readable where a theme pairs a dark link with a dark
+    // window.
+    const QPalette& own = palette();
+    QPalette palette = label->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText,
+                         ReadableOn(own.color(group, QPalette::Link),
+                                    own.color(group, QPalette::Window), MinLinkContrast));
+    }
+    label->setPalette(palette);
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+    const bool recolour =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+    if (recolour && LinksMade_) {
+        ColourLink(lbEMail);
+        ColourLink(lbHomePage);
+    }
+    QDialog::changeEvent(event);
 }
 
 int TAboutBox::ShowModal(const std::vector<QWidget*>& blocked) {
