@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -89,9 +90,14 @@ int TAboutBox::ShowModal(const std::vector<QWidget*>& blocked) {
     const TFormBlock block(blocked, this);
     QEventLoop loop;
     Loop_ = &loop;
+    // Centred on the screen the first time only (QDialog would centre it over the viewer it
+    // stacks above): from then on the box opens where it was left.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (layout())
+            layout()->activate();
+        CentreOnScreen(this);
+    }
     BringToFront(this);
-    // Centred by QDialog the first time only: from then on the box opens where it was left.
-    setAttribute(Qt::WA_Moved);
     OKButton->setFocus();
     loop.exec(QEventLoop::DialogExec);
     Loop_ = nullptr;

@@ -12,10 +12,8 @@
 #include "WholeNumber.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScreen>
 #include <QToolButton>
 #include <QValidator>
 
@@ -106,8 +104,7 @@ void TOptions::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         if (!Placed_) {
             // Centred the first time; afterwards the window stays where the user left it.
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - rect().center());
+            CentreOnScreen(this);
             Placed_ = true;
         }
         try {

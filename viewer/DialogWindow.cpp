@@ -1,13 +1,27 @@
 #include "DialogWindow.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 void BringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void StackAbove(QWidget* dialog, QWidget* frame) {
+    dialog->winId();
+    frame->winId();
+    dialog->windowHandle()->setTransientParent(frame->windowHandle());
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 bool PressFocusedButton(QWidget* window, QKeyEvent* event) {

@@ -249,6 +249,21 @@ window_pid() {
   return 0
 }
 
+# stacked_above UPPER LOWER: the window manager stacks UPPER above LOWER (its stacking list runs
+# from the bottom up).
+stacked_above() {
+  local w i=0 upper=-1 lower=-1
+  for w in $(xprop -root -notype _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-fA-F]*'); do
+    [ "$((w))" -eq "$(($1))" ] && upper=$i
+    [ "$((w))" -eq "$(($2))" ] && lower=$i
+    i=$((i + 1))
+  done
+  [ "$upper" -ge 0 ] && [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
+}
+
+# stacking: the window manager's stacking list, bottom first, for a failure's message.
+stacking() { xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/.*# //'; }
+
 window_viewable() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$1" 2>/dev/null)"; }
 
 # find_window TITLE [PID]: the visible managed windows whose title is exactly TITLE
