@@ -1,5 +1,7 @@
 #include "DialogWindow.h"
 
+#include "WindowHints.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -17,6 +19,19 @@ void StackAbove(QWidget* dialog, QWidget* frame) {
     dialog->winId();
     frame->winId();
     dialog->windowHandle()->setTransientParent(frame->windowHandle());
+    // The window manager forgets the bond while the frame is hidden: it is renewed once the
+    // frame shows again, after Qt has asked for the frame to be mapped.
+    QObject::connect(frame->windowHandle(), &QWindow::visibleChanged, dialog,
+                     [dialog, frame](bool visible) {
+                         if (visible)
+                             QMetaObject::invokeMethod(
+                                 dialog,
+                                 [dialog, frame] {
+                                     if (dialog->isVisible() && frame->isVisible())
+                                         RenewTransientFor(dialog, frame);
+                                 },
+                                 Qt::QueuedConnection);
+                     });
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -1,6 +1,7 @@
 # The options dialog and the about box stay above the viewer that they belong to, though it stays
 # on top of other programs' windows: they open above it and stay there when it or they are
-# clicked, and the viewer still stays above another program's window.
+# clicked or it is hidden and shown again, and the viewer still stays above another program's
+# window.
 source "$(dirname "$0")/lib.sh"
 
 # click_title_bar WID: a left click on the left end of the window's title bar.
@@ -46,6 +47,16 @@ activate_window "$other"
 wait_for 10 stacked_above "$viewer" "$other" ||
   fail "the activated window of another program covers the viewer: $(stacking)"
 stacked_above "$dialog" "$viewer" || fail "the options dialog went below the viewer: $(stacking)"
+
+# Hidden and shown again with the dialog open, the viewer comes back below it.
+mark_trace
+tray_menu h
+wait_trace 10 hidden || fail "Hide did not hide the viewer"
+tray_menu s
+wait_trace 10 shown || fail "Show did not show the viewer"
+viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "the viewer did not come back"
+wait_for 10 stacked_above "$dialog" "$viewer" ||
+  fail "the viewer came back above the options dialog: $(stacking)"
 
 # ---- The about box likewise.
 tray_menu a
