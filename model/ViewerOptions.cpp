@@ -32,6 +32,7 @@ const std::vector<TViewerSetting> Settings = {
     {"PauseOnHover", &TViewerOptions::PauseOnHover, nullptr},
     {"ShowCaption", &TViewerOptions::ShowCaption, nullptr},
     {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
+    {"NoTrayHintShown", &TViewerOptions::NoTrayHintShown, nullptr},
 };
 
 std::string DirectoryName(int number) {

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Autostart.h"
 #include "FileSystem.h"
+#include "NoTrayHint.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
 #include "Trace.h"
@@ -161,6 +162,8 @@ void TViewer::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     Trace("hidden");
+    if (ViewerOptions)
+        TellHowToBringBack(*ViewerOptions);
 }
 
 void TViewer::FormDestroy() {
@@ -183,6 +186,8 @@ void TViewer::aShowExecute() {
     if (isVisible()) {
         hide();
         Trace("hidden");
+        if (ViewerOptions)
+            TellHowToBringBack(*ViewerOptions);
     } else {
         show();
     }
