@@ -4,6 +4,7 @@
 #include "DialogWindow.h"
 #include "Errors.h"
 #include "FormBlock.h"
+#include "GlimmoraIcon.h"
 #include "ViewerOptions.h"
 
 #include <QDesktopServices>
@@ -42,6 +43,8 @@ void TAboutBox::FormCreate() {
     ProductName->setText(QString::fromUtf8(::ProductName));
     Version->setText(QStringLiteral("Version: ") + QLatin1String(VersionNumber));
     Copyright->setText(QString::fromUtf8(CopyrightLine));
+    // At the screen's own resolution: sharp on a HiDPI screen too.
+    ProgramIcon->setPixmap(GlimmoraIcon().pixmap(ProgramIcon->maximumSize(), devicePixelRatioF()));
     lbEMail->setText(QLatin1String(SupportMailAddress));
     lbHomePage->setText(QLatin1String(HomePageAddress));
     MakeLink(lbEMail);

@@ -2,6 +2,7 @@
 #include "AboutBox.h"
 #include "Application.h"
 #include "Forms.h"
+#include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
 #include "Options.h"
 #include "SettingsStore.h"
@@ -71,7 +72,7 @@ int main(int argc, char* argv[]) {
     AnswerCommandLine(argc, argv);
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon32.png")));
+    app.setWindowIcon(GlimmoraIcon());
 
     std::shared_ptr<TSettingsStore> store = MakeNativeSettingsStore();
     const QString location = QString::fromStdString(store->Location());

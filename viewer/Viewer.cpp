@@ -6,6 +6,7 @@
 #include "Autostart.h"
 #include "FileSystem.h"
 #include "NoTrayHint.h"
+#include "Placeholder.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
 #include "Trace.h"
@@ -49,7 +50,7 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     setWindowTitle(QString::fromLatin1(ViewerCaption));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
-    Picture_.Assign(QImage(QStringLiteral(":/placeholder.png")));
+    Picture_.Assign(PlaceholderBitmap(), DrawPlaceholder);
     MoveSettle_ = new QTimer(this);
     MoveSettle_->setSingleShot(true);
     MoveSettle_->setInterval(MoveSettleDelay);

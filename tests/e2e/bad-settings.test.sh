@@ -24,10 +24,7 @@ trace_has tray-added && fail "the tray icon was added although loading the setti
 
 # Without a tray icon, Exit is reached through the viewer's own context menu. The options
 # dialog, open as no folder is chosen, stays above the viewer: it is moved off it first.
-dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
-wmctrl -i -r "$dialog" -e 0,640,0,-1,-1
-dialog_moved() { [ "$(window_geometry "$dialog" | cut -d" " -f1)" -ge 600 ]; }
-wait_for 10 dialog_moved || fail "the options dialog did not move off the viewer: $(window_geometry "$dialog")"
+move_options_aside
 read -r x y <<<"$(window_center "$viewer")"
 click_at "$x" "$y" 3
 choose_menu_key x

@@ -261,6 +261,25 @@ stacked_above() {
   [ "$upper" -ge 0 ] && [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
 }
 
+# move_options_aside: moves the options dialog, which opens by itself while no folder is chosen
+# and stays above the viewer, to the bottom right of the work area, off a viewer placed higher up.
+move_options_aside() {
+  local dialog wa_x wa_y wa_w wa_h x y w h
+  dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
+  read -r wa_x wa_y wa_w wa_h <<<"$(work_area)"
+  read -r x y w h <<<"$(stable_geometry "$dialog")" || fail "the options dialog did not settle"
+  x=$((wa_x + wa_w - w)) y=$((wa_y + wa_h - h))
+  xdotool windowmove "$dialog" "$x" "$y"
+  wait_for 10 e2e_at_least "$dialog" "$((x - 20))" "$((y - 40))" ||
+    fail "the options dialog did not move aside: $(window_geometry "$dialog")"
+}
+# e2e_at_least WID X Y: the window's frame starts at X,Y or further right and down.
+e2e_at_least() {
+  local x y
+  read -r x y _ _ <<<"$(window_geometry "$1")"
+  [ "$x" -ge "$2" ] && [ "$y" -ge "$3" ]
+}
+
 # stacking: the window manager's stacking list, bottom first, for a failure's message.
 stacking() { xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/.*# //'; }
 

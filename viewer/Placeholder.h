@@ -1,0 +1,11 @@
+#pragma once
+// The picture shown while no photo is: the program's name and a hint on a dark card.
+
+#include <QImage>
+
+// The built-in bitmap, 167 x 79 pixels: its size is the placeholder's own.
+QImage PlaceholderBitmap();
+
+// The same picture drawn afresh at size (device pixels), sharp at any scale: the bitmap
+// stretched four times over on a HiDPI screen would be blurred.
+QImage DrawPlaceholder(QSize size);
