@@ -1,10 +1,12 @@
 // The entry point: creates the viewer, the options dialog and the about box, and runs the loop.
 #include "AboutBox.h"
 #include "Application.h"
+#include "DisplayChoice.h"
 #include "Forms.h"
 #include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
 #include "Options.h"
+#include "SessionNotes.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "Trace.h"
@@ -19,14 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The viewer places, raises and snaps its own window, which Wayland does not allow: under a
-// Wayland session it runs on X11 unless the user chose a platform.
-void PreferX11() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 // The program draws with Qt's raster engine alone: the X11 platform then skips setting up
 // OpenGL at start (unless the user chose otherwise), which brings the window up sooner.
@@ -67,9 +61,16 @@ int RefuseStart(const QString& message) {
 
 int main(int argc, char* argv[]) {
     ReturnLargeBlocksWhenFreed();
-    PreferX11();
+    const TDisplayChoice display = ChooseDisplay(CurrentDisplaySession());
     NoOpenGl();
     AnswerCommandLine(argc, argv);
+    if (!display.Failure.empty()) {
+        // No window can open: Qt would end with an abort and words of its own.
+        std::fprintf(stderr, "glimmora: %s.\n", display.Failure.c_str());
+        return 1;
+    }
+    if (!display.Platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.Platform));
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(GlimmoraIcon());
@@ -100,6 +101,8 @@ int main(int argc, char* argv[]) {
                      &TViewer::ShowViewer);
 
     viewer->show();
+    if (display.WaylandItself)
+        TellWhatWaylandCannot(*viewer->ViewerOptions);
     const int status = app.exec();
     // The forms go in the order the program made them, the viewer last of all.
     about.reset();

@@ -33,6 +33,7 @@ const std::vector<TViewerSetting> Settings = {
     {"ShowCaption", &TViewerOptions::ShowCaption, nullptr},
     {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
     {"NoTrayHintShown", &TViewerOptions::NoTrayHintShown, nullptr},
+    {"WaylandNoteShown", &TViewerOptions::WaylandNoteShown, nullptr},
 };
 
 std::string DirectoryName(int number) {

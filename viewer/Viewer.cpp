@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "Autostart.h"
 #include "FileSystem.h"
-#include "NoTrayHint.h"
+#include "SessionNotes.h"
 #include "Placeholder.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"

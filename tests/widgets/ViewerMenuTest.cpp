@@ -1,5 +1,5 @@
 // The viewer's menu: the program's four commands in their order, the extras after them.
-#include "NoTrayHint.h"
+#include "SessionNotes.h"
 #include "ViewerFixture.h"
 
 #include <QAction>
