@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ TEST(PlaceholderTest, DrawnFourTimesOverItStaysSharp) {
 }
 
 TEST(GlimmoraIconTest, IsDrawnAtEverySizeFromItsSvg) {
+    if (!QImageReader::supportedImageFormats().contains("svg"))
+        GTEST_SKIP() << "Qt's SVG support is not installed: the icon comes from its bitmaps";
     const QIcon icon = GlimmoraIcon();
     for (const int size : {16, 32, 48, 256}) {
         const QPixmap pixmap = icon.pixmap(QSize(size, size), 2.0);
