@@ -1,6 +1,7 @@
 #include "Placeholder.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -11,6 +12,7 @@ constexpr QSizeF Design(167, 79);
 constexpr qreal Border = 3;
 const QColor BorderColour(0x20, 0x26, 0x2e);
 const QColor CardColour(0x2d, 0x36, 0x40);
+const char* const FontFamily = "DejaVu Sans";
 
 struct TLine {
     const char* Text;
@@ -31,7 +33,15 @@ QImage PlaceholderBitmap() {
     return QImage(QStringLiteral(":/placeholder.png"));
 }
 
+bool PlaceholderFontInstalled() {
+    return QFontInfo(QFont(QString::fromLatin1(FontFamily))).family() ==
+           QString::fromLatin1(FontFamily);
+}
+
 QImage DrawPlaceholder(QSize size) {
+    // In another font the card would be another picture: the bitmap then, smoothly stretched.
+    if (!PlaceholderFontInstalled())
+        return PlaceholderBitmap().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -42,7 +52,7 @@ QImage DrawPlaceholder(QSize size) {
         QRectF(Border, Border, Design.width() - 2 * Border, Design.height() - 2 * Border),
         CardColour);
     for (const TLine& line : Lines) {
-        QFont font(QStringLiteral("DejaVu Sans"));
+        QFont font(QString::fromLatin1(FontFamily));
         font.setPixelSize(line.PixelSize);
         font.setBold(line.Bold);
         const QString text = QString::fromLatin1(line.Text);

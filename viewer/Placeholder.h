@@ -7,5 +7,9 @@
 QImage PlaceholderBitmap();
 
 // The same picture drawn afresh at size (device pixels), sharp at any scale: the bitmap
-// stretched four times over on a HiDPI screen would be blurred.
+// stretched four times over on a HiDPI screen would be blurred. Where the bitmap's font is not
+// installed, the bitmap smoothly stretched instead.
 QImage DrawPlaceholder(QSize size);
+
+// Whether the font the bitmap's lines are written in (DejaVu Sans) is installed.
+bool PlaceholderFontInstalled();

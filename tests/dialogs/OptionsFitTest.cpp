@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
@@ -100,8 +101,14 @@ INSTANTIATE_TEST_SUITE_P(Styles, OptionsFitTest,
 
 using OptionsDesignTest = DialogFixture;
 
-// Where the numbers fit, the form keeps the widths it was designed with.
+// Where the numbers fit (Fusion in DejaVu Sans at 9 points, the Linux desktop's usual), the
+// form keeps the widths it was designed with.
 TEST_F(OptionsDesignTest, BoxesKeepTheirDesignedWidthsUnderFusion) {
+    const QFont oldFont = QApplication::font();
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    if (QFontInfo(font).family() != font.family())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    QApplication::setFont(font);
     std::unique_ptr<QStyle> old(QStyleFactory::create(QApplication::style()->name()));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TOptions& options = Start();
@@ -111,6 +118,7 @@ TEST_F(OptionsDesignTest, BoxesKeepTheirDesignedWidthsUnderFusion) {
     EXPECT_EQ(options.seTime->width(), 56);
     EXPECT_EQ(options.eStickAt->width(), 36);
     QApplication::setStyle(old.release());
+    QApplication::setFont(oldFont);
 }
 
 } // namespace

@@ -55,6 +55,8 @@ TEST(PlaceholderTest, DrawnAtTheBitmapsSizeItIsTheSamePicture) {
 }
 
 TEST(PlaceholderTest, DrawnFourTimesOverItStaysSharp) {
+    if (!PlaceholderFontInstalled())
+        GTEST_SKIP() << "DejaVu Sans is not installed: the placeholder is stretched smoothly";
     const QSize size(668, 316); // the default box's 340 x 161 at twice the scale, near enough
     const QImage drawn = DrawPlaceholder(size);
     const QImage stretched =
