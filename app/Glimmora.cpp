@@ -84,11 +84,11 @@ int main(int argc, char* argv[]) {
         settingsFile.isAbsolute() ? settingsFile.absolutePath() : QDir::tempPath();
     TSingleInstance instance(location, ownFolder);
     switch (instance.Claim()) {
-    case TSingleInstance::EClaim::Claimed:
+    case TSingleInstance::TClaim::Claimed:
         break;
-    case TSingleInstance::EClaim::OtherRunning:
+    case TSingleInstance::TClaim::OtherRunning:
         return 0;
-    case TSingleInstance::EClaim::Failed:
+    case TSingleInstance::TClaim::Failed:
         return RefuseStart(instance.Failure());
     }
 

@@ -29,19 +29,19 @@ TSingleInstance::TSingleInstance(const QString& key, const QString& fallbackFold
     connect(&Server_, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
 }
 
-TSingleInstance::EClaim TSingleInstance::Claim() {
+TSingleInstance::TClaim TSingleInstance::Claim() {
     // The lock decides who runs (a copy that died leaves a stale lock, which QLockFile
     // recognises); the socket only carries the request to show.
     if (Lock_->tryLock(0)) {
         QLocalServer::removeServer(Name_);
         Server_.setSocketOptions(QLocalServer::UserAccessOption);
         Server_.listen(Name_);
-        return EClaim::Claimed;
+        return TClaim::Claimed;
     }
     // Only a lock held by another copy means that copy runs; any other failure would let two
     // copies share the settings, or none start without a word.
     if (Lock_->error() != QLockFile::LockFailedError)
-        return EClaim::Failed;
+        return TClaim::Failed;
     QLocalSocket socket;
     socket.connectToServer(Name_);
     if (socket.waitForConnected(ConnectTimeoutMs)) {
@@ -49,7 +49,7 @@ TSingleInstance::EClaim TSingleInstance::Claim() {
         socket.waitForBytesWritten(ConnectTimeoutMs);
         socket.disconnectFromServer();
     }
-    return EClaim::OtherRunning;
+    return TClaim::OtherRunning;
 }
 
 QString TSingleInstance::Failure() const {

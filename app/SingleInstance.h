@@ -16,12 +16,12 @@ public:
     // $XDG_RUNTIME_DIR, else into fallbackFolder (made if missing).
     TSingleInstance(const QString& key, const QString& fallbackFolder, QObject* parent = nullptr);
 
-    enum class EClaim { Claimed, OtherRunning, Failed };
+    enum class TClaim { Claimed, OtherRunning, Failed };
 
     // Claimed when this is the only copy; it then listens for later starts. OtherRunning when
     // another copy runs: asks it to show its viewer. Failed when the lock cannot be made at
     // all (a folder that cannot be written, say): Failure() then says why.
-    EClaim Claim();
+    TClaim Claim();
 
     // The message for a failed claim, naming the lock file and the reason.
     QString Failure() const;
