@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include <iterator>
 
@@ -28,6 +29,12 @@ void OutlinedText(QPainter& painter, QPointF at, const QString& text) {
     painter.fillPath(path, QColor(255, 255, 255));
 }
 
+// The locale's time format less its seconds ("HH:mm:ss" gives "HH:mm", "h:mm:ss AP" "h:mm AP").
+QString WithoutSeconds(QString format) {
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    return format.remove(seconds);
+}
+
 } // namespace
 
 QString FittingDate(const QDateTime& taken, const QFontMetricsF& metrics, qreal width) {
@@ -35,7 +42,7 @@ QString FittingDate(const QDateTime& taken, const QFontMetricsF& metrics, qreal 
     const QString forms[] = {
         locale.toString(taken, QLocale::ShortFormat),
         locale.toString(taken.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            locale.toString(taken.time(), QStringLiteral("HH:mm")),
+            locale.toString(taken.time(), WithoutSeconds(locale.timeFormat(QLocale::ShortFormat))),
         locale.toString(taken.date(), QLocale::NarrowFormat) + QLatin1Char(' ') +
             locale.toString(taken.time(), QLocale::NarrowFormat),
         locale.toString(taken.date(), QLocale::NarrowFormat),
