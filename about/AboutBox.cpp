@@ -1,14 +1,17 @@
 #include "AboutBox.h"
 
+#include "Contrast.h"
 #include "DialogWindow.h"
 #include "Errors.h"
 #include "FormBlock.h"
+#include "GlimmoraIcon.h"
 #include "ViewerOptions.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -40,20 +43,44 @@ void TAboutBox::FormCreate() {
     ProductName->setText(QString::fromUtf8(::ProductName));
     Version->setText(QStringLiteral("Version: ") + QLatin1String(VersionNumber));
     Copyright->setText(QString::fromUtf8(CopyrightLine));
+    // At the screen's own resolution: sharp on a HiDPI screen too.
+    ProgramIcon->setPixmap(GlimmoraIcon().pixmap(ProgramIcon->maximumSize(), devicePixelRatioF()));
     lbEMail->setText(QLatin1String(SupportMailAddress));
     lbHomePage->setText(QLatin1String(HomePageAddress));
     MakeLink(lbEMail);
     MakeLink(lbHomePage);
+    LinksMade_ = true;
 }
 
 void TAboutBox::MakeLink(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
-    label->setPalette(palette);
+    ColourLink(label);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
     label->installEventFilter(this);
+}
+
+void TAboutBox::ColourLink(QLabel* label) {
+    // The palette's link colour, made readable where a theme pairs a dark link with a dark
+    // window.
+    const QPalette& own = palette();
+    QPalette palette = label->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText,
+                         ReadableOn(own.color(group, QPalette::Link),
+                                    own.color(group, QPalette::Window), MinLinkContrast));
+    }
+    label->setPalette(palette);
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+    const bool recolour =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
+    if (recolour && LinksMade_) {
+        ColourLink(lbEMail);
+        ColourLink(lbHomePage);
+    }
+    QDialog::changeEvent(event);
 }
 
 int TAboutBox::ShowModal(const std::vector<QWidget*>& blocked) {
@@ -66,9 +93,14 @@ int TAboutBox::ShowModal(const std::vector<QWidget*>& blocked) {
     const TFormBlock block(blocked, this);
     QEventLoop loop;
     Loop_ = &loop;
+    // Centred on the screen the first time only (QDialog would centre it over the viewer it
+    // stacks above): from then on the box opens where it was left.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (layout())
+            layout()->activate();
+        CentreOnScreen(this);
+    }
     BringToFront(this);
-    // Centred by QDialog the first time only: from then on the box opens where it was left.
-    setAttribute(Qt::WA_Moved);
     OKButton->setFocus();
     loop.exec(QEventLoop::DialogExec);
     Loop_ = nullptr;

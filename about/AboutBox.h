@@ -31,6 +31,8 @@ public:
     bool OpenLink(const QString& link);
 
     static constexpr int MaxLinkLength = 79;
+    // The least contrast of a link against the box's background (WCAG's for normal text).
+    static constexpr double MinLinkContrast = 4.5;
     static const char* const SupportMailAddress;
     static const char* const HomePageAddress;
 
@@ -42,12 +44,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A new palette or style recolours the links.
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
     void MakeLink(QLabel* label);
+    void ColourLink(QLabel* label);
 
     QEventLoop* Loop_ = nullptr; // ShowModal's, while it runs
+    bool LinksMade_ = false;     // the labels exist and look like links
 };
 
 extern TAboutBox* AboutBox;

@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "AboutBox.h"
+#include "DialogWindow.h"
 #include "Options.h"
 #include "TerminationRequests.h"
 #include "Trace.h"
@@ -14,6 +15,9 @@
 #include <exception>
 
 void ConnectForms(TViewer& viewer, TOptions* options, TAboutBox* about) {
+    for (QWidget* dialog : {static_cast<QWidget*>(options), static_cast<QWidget*>(about)})
+        if (dialog)
+            StackAbove(dialog, &viewer);
     if (options) {
         viewer.LoadOptionsHook = [options] { options->LoadFromOptions(); };
         viewer.ShowOptionsHook = [options] { options->ShowDialog(); };

@@ -6,8 +6,8 @@ class TAboutBox;
 class TOptions;
 class TViewer;
 
-// Sets the viewer's hooks to the dialogs given; a null dialog leaves its hooks unset. The
-// dialogs must outlive the viewer's use of them.
+// Sets the viewer's hooks to the dialogs given and stacks the dialogs above the viewer; a null
+// dialog leaves its hooks unset. The dialogs must outlive the viewer's use of them.
 void ConnectForms(TViewer& viewer, TOptions* options, TAboutBox* about);
 
 // The end of the desktop session and the system's requests to end the program (signals) end it

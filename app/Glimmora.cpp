@@ -1,28 +1,26 @@
 // The entry point: creates the viewer, the options dialog and the about box, and runs the loop.
 #include "AboutBox.h"
 #include "Application.h"
+#include "DisplayChoice.h"
 #include "Forms.h"
+#include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
 #include "Options.h"
+#include "SessionNotes.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
+#include "Trace.h"
 #include "Viewer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
-
-// The viewer places, raises and snaps its own window, which Wayland does not allow: under a
-// Wayland session it runs on X11 unless the user chose a platform.
-void PreferX11() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 // The program draws with Qt's raster engine alone: the X11 platform then skips setting up
 // OpenGL at start (unless the user chose otherwise), which brings the window up sooner.
@@ -49,16 +47,33 @@ void AnswerCommandLine(int argc, char* argv[]) {
         parser.showVersion();
 }
 
+// Says why the program cannot start, on standard error and in an error box (a user who
+// started it from a menu sees no terminal), and gives the status to end with.
+int RefuseStart(const QString& message) {
+    const QString text = TApplication::ErrorText(message);
+    std::fprintf(stderr, "glimmora: %s\n", qPrintable(text));
+    Trace("error", text);
+    QMessageBox::critical(nullptr, Application->Title, text);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     ReturnLargeBlocksWhenFreed();
-    PreferX11();
+    const TDisplayChoice display = ChooseDisplay(CurrentDisplaySession());
     NoOpenGl();
     AnswerCommandLine(argc, argv);
+    if (!display.Failure.empty()) {
+        // No window can open: Qt would end with an abort and words of its own.
+        std::fprintf(stderr, "glimmora: %s.\n", display.Failure.c_str());
+        return 1;
+    }
+    if (!display.Platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.Platform));
     TApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon32.png")));
+    app.setWindowIcon(GlimmoraIcon());
 
     std::shared_ptr<TSettingsStore> store = MakeNativeSettingsStore();
     const QString location = QString::fromStdString(store->Location());
@@ -68,8 +83,14 @@ int main(int argc, char* argv[]) {
     const QString ownFolder =
         settingsFile.isAbsolute() ? settingsFile.absolutePath() : QDir::tempPath();
     TSingleInstance instance(location, ownFolder);
-    if (!instance.Claim())
+    switch (instance.Claim()) {
+    case TSingleInstance::TClaim::Claimed:
+        break;
+    case TSingleInstance::TClaim::OtherRunning:
         return 0;
+    case TSingleInstance::TClaim::Failed:
+        return RefuseStart(instance.Failure());
+    }
 
     auto viewer = std::make_unique<TViewer>(store);
     auto options = std::make_unique<TOptions>();
@@ -80,6 +101,8 @@ int main(int argc, char* argv[]) {
                      &TViewer::ShowViewer);
 
     viewer->show();
+    if (display.WaylandItself)
+        TellWhatWaylandCannot(*viewer->ViewerOptions);
     const int status = app.exec();
     // The forms go in the order the program made them, the viewer last of all.
     about.reset();

@@ -20,19 +20,24 @@ TSingleInstance::TSingleInstance(const QString& key, const QString& fallbackFold
         QDir(folder).filePath(QStringLiteral("glimmora-") + QString::fromLatin1(hash));
     // A full path: the socket is made in the folder, not in the shared temporary one.
     Name_ = base + QStringLiteral(".socket");
-    Lock_ = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
+    LockPath_ = base + QStringLiteral(".lock");
+    Lock_ = std::make_unique<QLockFile>(LockPath_);
     connect(&Server_, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
 }
 
-bool TSingleInstance::Claim() {
+TSingleInstance::TClaim TSingleInstance::Claim() {
     // The lock decides who runs (a copy that died leaves a stale lock, which QLockFile
     // recognises); the socket only carries the request to show.
     if (Lock_->tryLock(0)) {
         QLocalServer::removeServer(Name_);
         Server_.setSocketOptions(QLocalServer::UserAccessOption);
         Server_.listen(Name_);
-        return true;
+        return TClaim::Claimed;
     }
+    // Only a lock held by another copy means that copy runs; any other failure would let two
+    // copies share the settings, or none start without a word.
+    if (Lock_->error() != QLockFile::LockFailedError)
+        return TClaim::Failed;
     QLocalSocket socket;
     socket.connectToServer(Name_);
     if (socket.waitForConnected(Delays::SingleInstanceConnect)) {
@@ -40,7 +45,16 @@ bool TSingleInstance::Claim() {
         socket.waitForBytesWritten(Delays::SingleInstanceConnect);
         socket.disconnectFromServer();
     }
-    return false;
+    return TClaim::OtherRunning;
+}
+
+QString TSingleInstance::Failure() const {
+    const QString reason = Lock_->error() == QLockFile::PermissionError
+                               ? QStringLiteral("its folder cannot be written to")
+                               : QStringLiteral("an unknown error occurred");
+    return QStringLiteral("Glimmora cannot start: the lock file \"%1\", which keeps a second "
+                          "copy from running, cannot be made (%2)")
+        .arg(QDir::toNativeSeparators(LockPath_), reason);
 }
 
 void TSingleInstance::Accept() {

@@ -16,9 +16,15 @@ public:
     // $XDG_RUNTIME_DIR, else into fallbackFolder (made if missing).
     TSingleInstance(const QString& key, const QString& fallbackFolder, QObject* parent = nullptr);
 
-    // True when this is the only copy; it then listens for later starts. When another copy
-    // runs, asks it to show its viewer and returns false.
-    bool Claim();
+    enum class TClaim { Claimed, OtherRunning, Failed };
+
+    // Claimed when this is the only copy; it then listens for later starts. OtherRunning when
+    // another copy runs: asks it to show its viewer. Failed when the lock cannot be made at
+    // all (a folder that cannot be written, say): Failure() then says why.
+    TClaim Claim();
+
+    // The message for a failed claim, naming the lock file and the reason.
+    QString Failure() const;
 
 signals:
     void ShowRequested();
@@ -27,6 +33,7 @@ private:
     void Accept();
 
     QString Name_;
+    QString LockPath_;
     std::unique_ptr<QLockFile> Lock_;
     QLocalServer Server_;
 };

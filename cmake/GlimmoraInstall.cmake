@@ -59,8 +59,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# WebP pictures are read by a Qt plugin, which the computed dependencies cannot see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+# Plugins, which the computed dependencies cannot see: WebP pictures are read by one, and the
+# window needs Qt's platform plugins. Wayland without XWayland needs Qt's Wayland plugin; the
+# icon is drawn sharp at every size by Qt's SVG support (else from its bitmaps).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The first line of the package's description is the summary above.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Glimmora shows the photos of the folders you pick, one at a time, in a small

@@ -32,6 +32,8 @@ const std::vector<TViewerSetting> Settings = {
     {"PauseOnHover", &TViewerOptions::PauseOnHover, nullptr},
     {"ShowCaption", &TViewerOptions::ShowCaption, nullptr},
     {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
+    {"NoTrayHintShown", &TViewerOptions::NoTrayHintShown, nullptr},
+    {"WaylandNoteShown", &TViewerOptions::WaylandNoteShown, nullptr},
 };
 
 std::string DirectoryName(int number) {

@@ -42,6 +42,10 @@ public:
     bool PauseOnHover = true;       // the slide show holds while the pointer rests on the picture
     bool ShowCaption = true;        // the pointer on the picture shows its name and date
     bool AllPictureFormats = false; // the catalogue also takes PNG, WebP, HEIC/HEIF and AVIF
+    // Hiding the viewer on a desktop without a system tray has once said how to bring it back.
+    bool NoTrayHintShown = false;
+    // Starting on Wayland without XWayland has once said what the viewer cannot do there.
+    bool WaylandNoteShown = false;
 
     // Adds the path at its sorted place and returns the index; -1 when already listed.
     int AddDirectory(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "DialogWindow.h"
+#include "NumberWidth.h"
 #include "Timer.h"
 #include "Viewer.h"
 #include "ViewerOptions.h"
@@ -11,10 +12,9 @@
 #include "WholeNumber.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScreen>
+#include <QToolButton>
 #include <QValidator>
 
 #include <algorithm>
@@ -40,6 +40,17 @@ TOptions::TOptions(QWidget* parent)
     ::Options = this;
     setupUi(this);
     seTime->SetValidator(SecondsValidator_.get());
+    // Sizes up to four digits, as screens have; the snap distance up to three. The widths the
+    // form was designed with are the least each box takes.
+    const auto spin = [](TSpinEdit* box) {
+        return TNumberBox{box, box->Edit(), box->UpButton()->minimumWidth(), box->minimumWidth(),
+                          4};
+    };
+    NumberBoxes_ = {spin(seTime),
+                    spin(seHeight),
+                    spin(seWidth),
+                    {eStickAt, eStickAt, 0, eStickAt->minimumWidth(), 3}};
+    FitNumberBoxes();
 
     // Connected after the controls took their design values, so that creating the dialog runs
     // no handler. Each signal fires when, and only when, its control's value changes.
@@ -78,12 +89,22 @@ void TOptions::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
 }
 
+void TOptions::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        FitNumberBoxes();
+    QDialog::changeEvent(event);
+}
+
+void TOptions::FitNumberBoxes() {
+    for (const TNumberBox& n : NumberBoxes_)
+        n.Box->setFixedWidth(std::max(n.DesignWidth, NumberBoxWidth(*n.Edit, n.Digits) + n.Beside));
+}
+
 void TOptions::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         if (!Placed_) {
             // Centred the first time; afterwards the window stays where the user left it.
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - rect().center());
+            CentreOnScreen(this);
             Placed_ = true;
         }
         try {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QListWidgetItem;
 class QValidator;
@@ -67,8 +68,13 @@ protected:
     void reject() override;
     // Enter on a focused button presses it; anywhere else it presses nothing.
     void keyPressEvent(QKeyEvent* event) override;
+    // A new style or font refits the number boxes.
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Each number box as designed where its widest number fits, wider where the style or the
+    // font needs more.
+    void FitNumberBoxes();
     void SetFolderItems();
     // Marks the entry of a folder the catalogue did not find, or takes the mark off.
     void ShowFolderState(QListWidgetItem* item, bool missing);
@@ -80,6 +86,15 @@ private:
 
     std::unique_ptr<QValidator> SecondsValidator_;
     bool Placed_ = false;
+
+    struct TNumberBox {
+        QWidget* Box;
+        QLineEdit* Edit;
+        int Beside; // the width of what sits beside the text: a spin edit's arrows
+        int DesignWidth;
+        int Digits; // of the widest number it is made for
+    };
+    std::vector<TNumberBox> NumberBoxes_;
 };
 
 extern TOptions* Options;

@@ -70,11 +70,13 @@ void TPicture::LoadFromFile(const std::string& path, const TFileSystem& fs, bool
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
     }
     Bitmap_ = QImage();
+    Drawn_ = nullptr;
     Scaled_ = QImage();
 }
 
-void TPicture::Assign(const QImage& bitmap) {
+void TPicture::Assign(const QImage& bitmap, std::function<QImage(QSize)> drawn) {
     Bitmap_ = bitmap;
+    Drawn_ = std::move(drawn);
     Jpeg_.reset();
     Taken_ = QDateTime();
     Other_.reset();
@@ -96,7 +98,8 @@ QImage TPicture::Pixels(QSize size) {
     if (Bitmap_.isNull() || size.isEmpty())
         return {};
     if (Scaled_.size() != size)
-        Scaled_ = Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Scaled_ = Drawn_ ? Drawn_(size)
+                         : Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return Scaled_;
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,9 @@ public:
     void LoadFromFile(const std::string& path, bool allFormats = false);
     // The same, reading the file through fs.
     void LoadFromFile(const std::string& path, const TFileSystem& fs, bool allFormats = false);
-    // Shows a bitmap (the placeholder).
-    void Assign(const QImage& bitmap);
+    // Shows a bitmap (the placeholder): its size is the picture's; drawn, when given, paints the
+    // same picture afresh at a size in device pixels, instead of the bitmap being stretched.
+    void Assign(const QImage& bitmap, std::function<QImage(QSize)> drawn = nullptr);
 
     // Size in pixels as shown (upright, after the photo's orientation is applied).
     int Width() const;
@@ -61,6 +63,7 @@ public:
 
 private:
     QImage Bitmap_;
+    std::function<QImage(QSize)> Drawn_;
     QImage Scaled_; // Bitmap_ at the last size drawn
     std::unique_ptr<TJpegPicture> Jpeg_;
     QDateTime Taken_;

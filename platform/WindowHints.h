@@ -17,3 +17,8 @@ bool PointerButtonHeld(QWidget* window);
 // reach the window: the rest shows, and passes clicks to, what lies beneath, with or without a
 // compositor. An empty region hides the whole window; null shows it whole again.
 void SetWindowShape(QWidget* window, const QRegion* region);
+
+// Tells the window manager again that dialog belongs to frame (its WM_TRANSIENT_FOR on X11): it
+// drops the bond while frame is hidden, and would keep the dialog below frame once frame shows.
+// Nothing where the ownership lasts by itself (Windows).
+void RenewTransientFor(QWidget* dialog, QWidget* frame);

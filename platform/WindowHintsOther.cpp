@@ -13,3 +13,7 @@ bool PointerButtonHeld(QWidget*) {
 void SetWindowShape(QWidget*, const QRegion*) {
     // A layered window's fully see-through pixels let clicks through by themselves here.
 }
+
+void RenewTransientFor(QWidget*, QWidget*) {
+    // An owned window stays above its owner, whether the owner was shown then or not.
+}

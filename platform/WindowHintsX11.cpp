@@ -91,3 +91,14 @@ void SetWindowShape(QWidget* window, const QRegion* region) {
     }
     xcb_flush(c);
 }
+
+void RenewTransientFor(QWidget* dialog, QWidget* frame) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const auto id = static_cast<xcb_window_t>(dialog->winId());
+    const auto owner = static_cast<xcb_window_t>(frame->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
+                        32, 1, &owner);
+    xcb_flush(c);
+}

@@ -2,10 +2,11 @@
 # Runs a command on a private headless X11 desktop: Xvfb, a private D-Bus session bus,
 # openbox, the picom compositor and a tint2 panel with a task bar and a system tray.
 #
-#   scripts/desktop-session.sh [--size WxH] [--monitors N] [--no-compositor] -- COMMAND ARGS...
+#   scripts/desktop-session.sh [--size WxH] [--monitors N] [--no-compositor] [--no-tray] -- COMMAND ARGS...
 #
 # --monitors splits the screen into N monitors side by side (RandR monitors of equal width);
-# --no-compositor leaves picom out, as on a desktop without compositing.
+# --no-compositor leaves picom out, as on a desktop without compositing; --no-tray leaves the
+# tint2 panel out, as on a desktop without a system tray (and without a reserved strip).
 # The command gets DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and
 # DESKTOP_SESSION_TMP (a scratch folder removed afterwards, also exported as TMPDIR).
 # Several sessions can run side by side: Xvfb picks a free display itself.
@@ -13,19 +14,21 @@
 set -uo pipefail
 
 usage() {
-  echo "usage: $0 [--size WxH] [--monitors N] [--no-compositor] -- COMMAND ARGS..." >&2
+  echo "usage: $0 [--size WxH] [--monitors N] [--no-compositor] [--no-tray] -- COMMAND ARGS..." >&2
   exit 2
 }
 
 size=1280x800
 monitors=1
 compositor=1
+tray=1
 while [ $# -gt 0 ]; do
   case $1 in
     --size) [ $# -ge 2 ] || usage; size=$2; shift 2 ;;
     --size=*) size=${1#--size=}; shift ;;
     --monitors) [ $# -ge 2 ] || usage; monitors=$2; shift 2 ;;
     --no-compositor) compositor=; shift ;;
+    --no-tray) tray=; shift ;;
     --) shift; break ;;
     *) usage ;;
   esac
@@ -185,6 +188,7 @@ if [ -n "$compositor" ]; then
 fi
 
 # --- tint2: a 30 px bottom panel with a task bar and a system tray, reserving its strip.
+if [ -n "$tray" ]; then
 cat >"$session/tint2rc" <<EOF
 # Backgrounds come first: the panel refers to them by number.
 rounded = 0
@@ -249,6 +253,7 @@ strut_ready() {
 }
 await tint2 "${pids[-1]}" tray_ready
 await tint2 "${pids[-1]}" strut_ready
+fi
 
 [ -n "${DESKTOP_SESSION_VERBOSE:-}" ] && say "desktop $DISPLAY ready after $(elapsed "$session_start")s"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the whole program for 64-bit Windows with Debian's mingw-w64 and the Windows SDK
-# (Qt 6 and libjpeg-turbo built for mingw, shared/windows-sdk/ beside the repository), then
+# (Qt 6, libjpeg-turbo and Little CMS built for mingw, shared/windows-sdk/ beside the repository), then
 # gathers build/windows/deploy/: glimmora.exe with the Qt DLLs, its plugins and the compiler's
 # runtime, runnable as it stands. Extra arguments name the targets to build (default: all).
 #   GLIMMORA_WINDOWS_SDK=FILE   another SDK archive than ../shared/windows-sdk/ from the repository
@@ -27,9 +27,11 @@ fi
 # The toolchain is chosen once, when the build folder is made. Tests run under Wine with the
 # deployed program's DLLs, the SDK's Qt DLLs (Qt6Test too) and its plugins (offscreen too; Wine
 # hands Qt's variables on only under other names, see scripts/wine-run.sh).
-# pkg-config looks only at the Windows libraries, never at the host's (Little CMS is found on
-# the host, not in the SDK: the Windows build then draws pictures as if sRGB).
-export PKG_CONFIG_LIBDIR="$sdk/libjpeg-turbo-mingw/lib/pkgconfig:$sdk/qt6-mingw/lib/pkgconfig"
+# pkg-config looks only at the Windows libraries, never at the host's: Little CMS is the SDK's
+# (static), so the Windows build manages colour as the Linux one does.
+[ -f "$sdk/lcms2-mingw/lib/pkgconfig/lcms2.pc" ] ||
+  { echo "windows-build.sh: the SDK at $sdk_archive has no Little CMS" >&2; exit 1; }
+export PKG_CONFIG_LIBDIR="$sdk/libjpeg-turbo-mingw/lib/pkgconfig:$sdk/qt6-mingw/lib/pkgconfig:$sdk/lcms2-mingw/lib/pkgconfig"
 unset PKG_CONFIG_PATH
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$sdk/toolchain-mingw-w64.cmake")

@@ -113,6 +113,18 @@ void TApplication::OpenErrorBox(const QString& caption, const QString& text) {
     box->show();
 }
 
+void TApplication::ShowNote(const QString& text) {
+    Trace("note", text);
+    if (NoteBoxHook) {
+        NoteBoxHook(Title, text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, Title, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 QString TApplication::ErrorText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');

@@ -38,6 +38,12 @@ public:
     // Tests replace the error box with this; it gets the caption and the text.
     std::function<void(const QString&, const QString&)> ErrorBoxHook;
 
+    // Tells the user something worth knowing that is no failure, in a box captioned with the
+    // title that does not wait to be closed.
+    void ShowNote(const QString& text);
+    // Tests replace the note's box with this; it gets the caption and the text.
+    std::function<void(const QString&, const QString&)> NoteBoxHook;
+
 private:
     void OpenErrorBox(const QString& caption, const QString& text);
 

@@ -2,6 +2,7 @@
 // was taken, light text with a dark outline on a translucent band, readable on any photo.
 #include "Viewer.h"
 
+#include "Caption.h"
 #include "DrawnSize.h"
 #include "ViewerOptions.h"
 
@@ -11,6 +12,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+
+#include <iterator>
 
 namespace {
 
@@ -25,7 +29,29 @@ void OutlinedText(QPainter& painter, QPointF at, const QString& text) {
     painter.fillPath(path, QColor(255, 255, 255));
 }
 
+// The locale's time format less its seconds ("HH:mm:ss" gives "HH:mm", "h:mm:ss AP" "h:mm AP").
+QString WithoutSeconds(QString format) {
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    return format.remove(seconds);
+}
+
 } // namespace
+
+QString FittingDate(const QDateTime& taken, const QFontMetricsF& metrics, qreal width) {
+    const QLocale locale;
+    const QString forms[] = {
+        locale.toString(taken, QLocale::ShortFormat),
+        locale.toString(taken.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+            locale.toString(taken.time(), WithoutSeconds(locale.timeFormat(QLocale::ShortFormat))),
+        locale.toString(taken.date(), QLocale::NarrowFormat) + QLatin1Char(' ') +
+            locale.toString(taken.time(), QLocale::NarrowFormat),
+        locale.toString(taken.date(), QLocale::NarrowFormat),
+    };
+    for (const QString& form : forms)
+        if (metrics.horizontalAdvance(form) <= width)
+            return form;
+    return metrics.elidedText(forms[std::size(forms) - 1], Qt::ElideRight, width);
+}
 
 void TViewer::DrawCaption(QPainter& painter) {
     if (!Hovered_ || ShownPath_.empty() || !ViewerOptions || !ViewerOptions->ShowCaption)
@@ -37,16 +63,15 @@ void TViewer::DrawCaption(QPainter& painter) {
     // The name is taken from the path as it stands, without asking the disk.
     const QString name =
         QFileInfo(QFile::decodeName(QByteArray::fromStdString(ShownPath_))).fileName();
-    const QString date = Picture_.Taken().isValid()
-                             ? QLocale().toString(Picture_.Taken(), QLocale::ShortFormat)
-                             : QString();
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const qreal line = metrics.height();
-    const int lines = date.isEmpty() ? 1 : 2;
     const qreal width = area.width() - 2 * Margin;
+    const QString date =
+        Picture_.Taken().isValid() ? FittingDate(Picture_.Taken(), metrics, width) : QString();
+    const int lines = date.isEmpty() ? 1 : 2;
     const QRectF band(area.left(), area.bottom() - lines * line - 2 * Margin, area.width(),
                       lines * line + 2 * Margin);
     painter.save();
@@ -57,7 +82,6 @@ void TViewer::DrawCaption(QPainter& painter) {
     QPointF at(band.left() + Margin, band.top() + Margin + metrics.ascent());
     OutlinedText(painter, at, metrics.elidedText(name, Qt::ElideMiddle, width));
     if (!date.isEmpty())
-        OutlinedText(painter, at + QPointF(0, line),
-                     metrics.elidedText(date, Qt::ElideRight, width));
+        OutlinedText(painter, at + QPointF(0, line), date);
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include "GlimmoraIcon.h"
 #include "Trace.h"
 #include "TrayHost.h"
 
@@ -7,10 +8,7 @@
 #include <QMenu>
 
 TTrayIcon::TTrayIcon(QMenu* menu, QObject* parent) : QObject(parent) {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icon16.png"));
-    icon.addFile(QStringLiteral(":/icon32.png"));
-    Icon_.setIcon(icon);
+    Icon_.setIcon(GlimmoraIcon());
     // The tray opens this menu itself on a right click, at the cursor.
     Icon_.setContextMenu(menu);
     connect(&Icon_, &QSystemTrayIcon::activated, this, &TTrayIcon::Activated);

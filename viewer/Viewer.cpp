@@ -6,6 +6,8 @@
 #include "Autostart.h"
 #include "Delays.h"
 #include "FileSystem.h"
+#include "Placeholder.h"
+#include "SessionNotes.h"
 #include "SnapToWorkArea.h"
 #include "Timer.h"
 #include "Trace.h"
@@ -46,7 +48,7 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     setWindowTitle(QString::fromLatin1(ViewerCaption));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
-    Picture_.Assign(QImage(QStringLiteral(":/placeholder.png")));
+    Picture_.Assign(PlaceholderBitmap(), DrawPlaceholder);
     MoveSettle_ = new QTimer(this);
     MoveSettle_->setSingleShot(true);
     MoveSettle_->setInterval(Delays::MoveSettle);
@@ -162,6 +164,8 @@ void TViewer::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
     Trace("hidden");
+    if (ViewerOptions)
+        TellHowToBringBack(*ViewerOptions);
 }
 
 void TViewer::FormDestroy() {
@@ -184,6 +188,8 @@ void TViewer::aShowExecute() {
     if (isVisible()) {
         hide();
         Trace("hidden");
+        if (ViewerOptions)
+            TellHowToBringBack(*ViewerOptions);
     } else {
         show();
     }

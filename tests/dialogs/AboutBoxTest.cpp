@@ -52,8 +52,7 @@ TEST_F(AboutBoxTest, OnlyTheLinksHaveHintsAndLookLikeLinks) {
     EXPECT_EQ(Box.lbHomePage->toolTip(), QStringLiteral("Visit the homepage of Tavorine"));
     for (QLabel* link : {Box.lbEMail, Box.lbHomePage}) {
         SCOPED_TRACE(link->objectName().toStdString());
-        EXPECT_EQ(link->palette().color(QPalette::WindowText),
-                  Box.palette().color(QPalette::Highlight));
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), Box.palette().color(QPalette::Link));
         EXPECT_TRUE(link->font().underline());
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     }

@@ -17,8 +17,8 @@ tray_menu a
 about=$(wait_window 10 "About" "$GLIMMORA_PID") || fail "About did not open the about box"
 read -r x y w h <<<"$(stable_geometry "$about")"
 
-# Each link is underlined in the selection colour (Qt's own palette here) from end to end of its text.
-LINK_COLOUR="48 140 198"
+# Each link is underlined in the link colour (Qt's own palette here) from end to end of its text.
+LINK_COLOUR="0 0 255"
 underlines() {
   local rows
   rows=$(colour_rows "$x" "$y" "$w" "$h" "$LINK_COLOUR" 0)

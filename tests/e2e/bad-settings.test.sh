@@ -22,7 +22,9 @@ placed=$(stable_geometry "$viewer") || fail "the viewer did not settle"
 trace_has tray-added && fail "the tray icon was added although loading the settings failed"
 [ "$(cat "$SETTINGS")" = "$(cat "$E2E_TMP/garbage")" ] || fail "starting changed the unreadable file"
 
-# Without a tray icon, Exit is reached through the viewer's own context menu.
+# Without a tray icon, Exit is reached through the viewer's own context menu. The options
+# dialog, open as no folder is chosen, stays above the viewer: it is moved off it first.
+move_options_aside
 read -r x y <<<"$(window_center "$viewer")"
 click_at "$x" "$y" 3
 choose_menu_key x

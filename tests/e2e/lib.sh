@@ -249,6 +249,40 @@ window_pid() {
   return 0
 }
 
+# stacked_above UPPER LOWER: the window manager stacks UPPER above LOWER (its stacking list runs
+# from the bottom up).
+stacked_above() {
+  local w i=0 upper=-1 lower=-1
+  for w in $(xprop -root -notype _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-fA-F]*'); do
+    [ "$((w))" -eq "$(($1))" ] && upper=$i
+    [ "$((w))" -eq "$(($2))" ] && lower=$i
+    i=$((i + 1))
+  done
+  [ "$upper" -ge 0 ] && [ "$lower" -ge 0 ] && [ "$upper" -gt "$lower" ]
+}
+
+# move_options_aside: moves the options dialog, which opens by itself while no folder is chosen
+# and stays above the viewer, to the bottom right of the work area, off a viewer placed higher up.
+move_options_aside() {
+  local dialog wa_x wa_y wa_w wa_h x y w h
+  dialog=$(wait_window 10 "Glimmora Options" "$GLIMMORA_PID") || fail "the options dialog did not open"
+  read -r wa_x wa_y wa_w wa_h <<<"$(work_area)"
+  read -r x y w h <<<"$(stable_geometry "$dialog")" || fail "the options dialog did not settle"
+  x=$((wa_x + wa_w - w)) y=$((wa_y + wa_h - h))
+  xdotool windowmove "$dialog" "$x" "$y"
+  wait_for 10 e2e_at_least "$dialog" "$((x - 20))" "$((y - 40))" ||
+    fail "the options dialog did not move aside: $(window_geometry "$dialog")"
+}
+# e2e_at_least WID X Y: the window's frame starts at X,Y or further right and down.
+e2e_at_least() {
+  local x y
+  read -r x y _ _ <<<"$(window_geometry "$1")"
+  [ "$x" -ge "$2" ] && [ "$y" -ge "$3" ]
+}
+
+# stacking: the window manager's stacking list, bottom first, for a failure's message.
+stacking() { xprop -root -notype _NET_CLIENT_LIST_STACKING | sed 's/.*# //'; }
+
 window_viewable() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$1" 2>/dev/null)"; }
 
 # find_window TITLE [PID]: the visible managed windows whose title is exactly TITLE

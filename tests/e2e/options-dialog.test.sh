@@ -5,26 +5,16 @@
 # which Enter closes and Escape does not.
 source "$(dirname "$0")/lib.sh"
 
-# stacked_above A B: window A lies above window B in the window manager's stacking order.
-stacked_above() {
-  local order a b i=0 w
-  order=$(xprop -root -notype _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-fA-F]*')
-  for w in $order; do
-    i=$((i + 1))
-    [ $((w)) -eq $(($1)) ] && a=$i
-    [ $((w)) -eq $(($2)) ] && b=$i
-  done
-  [ -n "${a:-}" ] && [ -n "${b:-}" ] && [ "$a" -gt "$b" ]
-}
-
-# cover WID: opens an ordinary window over the given one and activates it, so that the given
-# window is no longer in front. Prints the cover's id.
+# cover WID: opens another program's window over the given one, staying on top as the viewer
+# does (an ordinary window cannot cover the dialogs, which stay above the viewer), and
+# activates it, so that the given window is no longer in front. Prints the cover's id.
 cover() {
   local x y w h cover_pid cover_wid
   read -r x y w h <<<"$(window_geometry "$1")"
   xmessage -title glimmora-cover -geometry "${w}x${h}+$x+$y" cover >/dev/null 2>&1 &
   cover_pid=$!
   cover_wid=$(wait_window 10 glimmora-cover) || fail "the covering window did not open"
+  wmctrl -i -r "$cover_wid" -b add,above
   activate_window "$cover_wid"
   wait_for 10 stacked_above "$cover_wid" "$1" || fail "the covering window is not above $1"
   echo "$cover_wid $cover_pid"

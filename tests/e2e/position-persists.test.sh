@@ -11,6 +11,7 @@ start_glimmora
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 wait_for 10 geometry_is "$viewer" "$left $top 340 161" ||
   fail "viewer at $(window_geometry "$viewer"), expected the stored $left $top 340 161"
+move_options_aside # open as no folder is chosen, above the viewer
 
 drag_window "$viewer" 150 100
 left=$((left + 150)) top=$((top + 100))

@@ -19,6 +19,7 @@ for signal in TERM HUP INT; do
   viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window ($signal)"
   wait_for 10 geometry_is "$viewer" "$left $top 340 161" ||
     fail "before $signal the viewer is at $(window_geometry "$viewer"), not at $left $top"
+  move_options_aside # open as no folder is chosen, above the viewer
   drag_window "$viewer" 40 30
   left=$((left + 40)) top=$((top + 30))
   wait_for 10 geometry_is "$viewer" "$left $top 340 161" ||

@@ -72,6 +72,8 @@ void ExpectDefaults(const TViewerOptions& o) {
     EXPECT_EQ(o.ViewerTop, 0);
     EXPECT_EQ(o.ViewerLeft, 0);
     EXPECT_FALSE(o.AllPictureFormats);
+    EXPECT_FALSE(o.NoTrayHintShown);
+    EXPECT_FALSE(o.WaylandNoteShown);
     EXPECT_EQ(o.Directories.Count(), 0);
 }
 
@@ -105,6 +107,8 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     saved.ViewerTop = -1;
     saved.ViewerLeft = -1280; // a window left of the primary screen
     saved.AllPictureFormats = true;
+    saved.NoTrayHintShown = true;
+    saved.WaylandNoteShown = true;
     saved.AddDirectory(b);
     saved.AddDirectory(a);
     saved.SaveToRegistry();
@@ -122,6 +126,8 @@ TEST_F(TViewerOptionsTest, SaveAndLoadKeepEveryField) {
     EXPECT_EQ(loaded->ViewerTop, -1);
     EXPECT_EQ(loaded->ViewerLeft, -1280);
     EXPECT_TRUE(loaded->AllPictureFormats);
+    EXPECT_TRUE(loaded->NoTrayHintShown);
+    EXPECT_TRUE(loaded->WaylandNoteShown);
     EXPECT_EQ(loaded->Directories.Items(), (std::vector<std::string>{a, b}));
     EXPECT_NE(ReadFile(SettingsPath).find("\"ViewerLeft\"=dword:fffffb00\n"), std::string::npos);
     EXPECT_NE(ReadFile(SettingsPath).find("\"AllPictureFormats\"=dword:00000001\n"),
@@ -149,7 +155,9 @@ TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0TheFifteenValuesThenTh
                                                        "\"ShuffleDeck\"=dword:00000000",
                                                        "\"PauseOnHover\"=dword:00000001",
                                                        "\"ShowCaption\"=dword:00000001",
-                                                       "\"AllPictureFormats\"=dword:00000000"}));
+                                                       "\"AllPictureFormats\"=dword:00000000",
+                                                       "\"NoTrayHintShown\"=dword:00000000",
+                                                       "\"WaylandNoteShown\"=dword:00000000"}));
 }
 
 TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
@@ -161,6 +169,7 @@ TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
     EXPECT_TRUE(options->PauseOnHover);
     EXPECT_TRUE(options->ShowCaption);
     EXPECT_FALSE(options->AllPictureFormats);
+    EXPECT_FALSE(options->NoTrayHintShown);
 }
 
 TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
@@ -229,7 +238,7 @@ TEST_F(TViewerOptionsTest, FoldersAreSavedSortedAndRenumbered) {
              "\"\n\"Directory4\"=\"\"\n\"Directory9\"=\"" + c + "\"\n\"Other\"=dword:1\n");
     Load()->SaveToRegistry();
     const auto values = SavedValues();
-    ASSERT_EQ(values.size(), 19u + 4u); // Directory0..3, fifteen values, four extras
+    ASSERT_EQ(values.size(), 19u + 6u); // Directory0..3, fifteen values, six extras
     EXPECT_EQ(values[1], "\"Directory1\"=\"" + a + "\"");
     EXPECT_EQ(values[2], "\"Directory2\"=\"" + b + "\"");
     EXPECT_EQ(values[3], "\"Directory3\"=\"" + c + "\"");

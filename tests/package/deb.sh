@@ -33,4 +33,8 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/root/usr/bin/glimmora" --v
   { echo "the unpacked program says \"$version\"" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
   { echo "the dependencies were not computed from the binary: $(dpkg-deb -f "$deb" Depends)" >&2; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q 'qt6-qpa-plugins' ||
+  { echo "the package does not depend on Qt's platform plugins: $(dpkg-deb -f "$deb" Depends)" >&2; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'qt6-wayland' ||
+  { echo "the package does not recommend qt6-wayland: $(dpkg-deb -f "$deb" Recommends)" >&2; exit 1; }
 echo "$(basename "$deb"): lintian clean, installs $(dpkg-deb -c "$deb" | wc -l) entries, says $version"

@@ -30,11 +30,15 @@ protected:
         Application->ErrorBoxHook = [this](const QString&, const QString& text) {
             Errors.push_back(text.toStdString());
         };
+        Application->NoteBoxHook = [this](const QString&, const QString& text) {
+            Notes.push_back(text.toStdString());
+        };
     }
 
     void TearDown() override {
         StopForms();
         Application->ErrorBoxHook = nullptr;
+        Application->NoteBoxHook = nullptr;
         // The loader's threads may still read through the test's file system.
         EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
         RemoveSettings(SettingsPath);
@@ -101,5 +105,6 @@ protected:
     TWorkArea Work{0, 0, 1280, 770};     // the primary monitor's work area
     std::vector<TWorkArea> MoreMonitors; // the others', if any
     std::vector<std::string> Errors;     // the application's error boxes
+    std::vector<std::string> Notes;      // the application's notes
     std::unique_ptr<TViewer> Viewer_;
 };

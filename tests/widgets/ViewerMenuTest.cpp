@@ -1,8 +1,10 @@
 // The viewer's menu: the program's four commands in their order, the extras after them.
+#include "SessionNotes.h"
 #include "ViewerFixture.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 
@@ -92,6 +94,34 @@ TEST_F(ViewerMenuTest, AnEntryThatCannotBeWrittenIsReportedAndShownOff) {
     viewer.aStartAtLogin->trigger();
     EXPECT_FALSE(viewer.aStartAtLogin->isChecked());
     ASSERT_EQ(Errors.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Qt's offscreen platform, which the tests run on, has no system tray.
+TEST_F(ViewerMenuTest, WithoutATrayTheFirstHideEverSaysHowToBringTheViewerBack) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    TViewer& viewer = Start();
+    viewer.show();
+    viewer.aShowExecute();
+    ASSERT_FALSE(viewer.isVisible());
+    EXPECT_EQ(Notes, std::vector<std::string>{NoTrayHintText});
+    EXPECT_TRUE(Current().NoTrayHintShown);
+    viewer.aShowExecute();
+    viewer.close(); // the window manager's close hides as well
+    ASSERT_FALSE(viewer.isVisible());
+    EXPECT_EQ(Notes.size(), 1u) << "told twice";
+
+    // Once told, never again, also after a restart.
+    Settings([](TViewerOptions& o) { o.NoTrayHintShown = true; });
+    Notes.clear();
+    TViewer& again = Start();
+    again.show();
+    again.aShowExecute();
+    ASSERT_FALSE(again.isVisible());
+    EXPECT_TRUE(Notes.empty());
 }
 
 } // namespace

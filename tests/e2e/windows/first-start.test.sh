@@ -14,7 +14,7 @@ wait_for 10 geometry_is "$viewer" "$wa_x $wa_y 340 161" ||
   fail "viewer at $(window_geometry "$viewer"), expected $wa_x $wa_y 340 161"
 
 # Wine leaves the frameless tool window to itself (override-redirect), so the window manager
-# neither lists it in the task bar nor stacks it: it must stay above a window activated later.
+# neither lists it in the task bar nor stacks it.
 xprop -root -notype _NET_CLIENT_LIST | grep -qi "$viewer" &&
   [[ $(window_state "$viewer") != *_NET_WM_STATE_SKIP_TASKBAR* ]] && fail "the viewer has a task-bar button"
 dialog=$(wait_window 20 "Glimmora Options" "$GLIMMORA_PID") ||
@@ -36,7 +36,15 @@ stacked_above() {
   [ "$(grep -nxi "$(top_level "$1")" <<<"$order" | cut -d: -f1)" -lt \
     "$(grep -nxi "$(top_level "$2")" <<<"$order" | cut -d: -f1)" ]
 }
-stacked_above "$viewer" "$dialog" || fail "the viewer went below the activated options dialog"
+# The options dialog belongs to the viewer (an owned window): activated, it is above the viewer.
+stacked_above "$dialog" "$viewer" || fail "the activated options dialog is below the viewer"
+# Another program's window, activated later, goes below the viewer all the same.
+xmessage -title glimmora-other "another program" >/dev/null 2>&1 &
+other_pid=$!
+other=$(wait_window 10 glimmora-other) || fail "the other program's window did not open"
+activate_window "$other"
+wait_for 10 stacked_above "$viewer" "$other" || fail "the viewer went below another program's window"
+kill "$other_pid" # it ends with the desktop too, should a check above fail
 
 trace_has title "Glimmora Viewer - " || fail "the title is not \"Glimmora Viewer - \" after the show"
 wait_tray_icon 20 >/dev/null

@@ -1,0 +1,7 @@
+#include "DisplayChoice.h"
+
+TDisplaySession CurrentDisplaySession() {
+    TDisplaySession session;
+    session.OwnDisplay = true;
+    return session;
+}
