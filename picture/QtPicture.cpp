@@ -9,6 +9,8 @@
 #include <QColorSpace>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 class TQtPicture : public TOtherPicture {
@@ -31,11 +33,10 @@ public:
                                        std::size_t(Bytes_.size()));
         Rotated_ = OrientationSwapsSides(Orientation_);
         Upright_ = Rotated_ ? stored.transposed() : stored;
-        Scales_ = reader.supportsOption(QImageIOHandler::ScaledSize) && Format_ != "png";
-        if (!Scales_ && qint64(stored.width()) * stored.height() > MaxDecodedPixels)
-            throw EPictureError(Name_ + " error: picture too large (" +
-                                std::to_string(stored.width()) + " x " +
-                                std::to_string(stored.height()) + " pixels)");
+        // Qt's PNG reader shrinks row by row as it reads; its WebP reader has libwebp scale.
+        Scales_ = reader.supportsOption(QImageIOHandler::ScaledSize);
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        CheckDecodedSize(Name_, stored.width(), stored.height(), std::max(4, depth / 8));
     }
 
     int Width() const override { return Upright_.width(); }
@@ -46,24 +47,21 @@ protected:
         QBuffer buffer(&Bytes_);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, Format_);
-        // The reader's allocation limit would refuse what the pixel limit lets through.
-        reader.setAllocationLimit(int(MaxDecodedPixels * 4 / (1024 * 1024)) + 1);
+        // In megabytes; Qt's own default (256) would refuse 16-bit pictures the limit takes.
+        reader.setAllocationLimit(int(MaxDecodedBytes / (1024 * 1024)) + 1);
         if (Scales_ && size.width() < Upright_.width() && size.height() < Upright_.height())
             reader.setScaledSize(Rotated_ ? size.transposed() : size);
         QImage image;
         if (!reader.read(&image))
             throw EPictureError(Name_ + " error: " + reader.errorString().toStdString());
-        const QByteArray icc = image.colorSpace().iccProfile();
-        ToSrgbRgb32(image, image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb
+        const QColorSpace space = image.colorSpace();
+        // Shrunk before it is turned: the full size is never copied.
+        image = Upright(ShrunkTo(image, Rotated_ ? size.transposed() : size), Orientation_);
+        const QByteArray icc = space.iccProfile();
+        ToSrgbRgb32(image, space.isValid() && space != QColorSpace::SRgb
                                ? std::vector<unsigned char>(icc.begin(), icc.end())
                                : std::vector<unsigned char>());
-        return Upright(image, Orientation_);
-    }
-
-    bool Covers(QSize decoded, QSize size) const override {
-        return !decoded.isEmpty() &&
-               (!Scales_ || decoded == Upright_ ||
-                (decoded.width() >= size.width() && decoded.height() >= size.height()));
+        return image;
     }
 
 private:
