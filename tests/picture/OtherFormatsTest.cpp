@@ -1,6 +1,7 @@
 // PNG and WebP files, shown when all formats are on: size, pixels at the drawn size, the pixel
 // limit for PNG, which cannot be decoded smaller, and damaged files.
 #include "Errors.h"
+#include "FormatWriters.h"
 #include "JpegWriter.h"
 #include "Picture.h"
 #include "TestPictures.h"
@@ -20,23 +21,9 @@
 namespace {
 
 TBytes Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(100);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return TBytes(bytes.begin(), bytes.end());
-}
-
-std::uint32_t Crc32(const unsigned char* data, std::size_t size) {
-    std::uint32_t crc = 0xffffffffu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    const TBytes bytes = EncodeQt(image, format);
+    EXPECT_FALSE(bytes.empty()) << "Qt cannot write " << format;
+    return bytes;
 }
 
 void PutU32(TBytes& bytes, std::uint32_t value) {
