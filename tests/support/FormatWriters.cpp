@@ -104,6 +104,49 @@ TBytes WebpImageChunk(const TBytes& webp) {
     return TBytes(webp.begin() + long(RiffHeader), webp.end());
 }
 
+// Bits into bytes, least significant first, as deflate packs them.
+class TBitWriter {
+public:
+    void Put(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (Bit_ == 0)
+                Bytes.push_back(0);
+            Bytes.back() |= static_cast<unsigned char>(((value >> i) & 1u) << Bit_);
+            Bit_ = (Bit_ + 1) % 8;
+        }
+    }
+    // A Huffman code: most significant bit first.
+    void PutCode(std::uint32_t code, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            Put(code >> i, 1);
+    }
+    TBytes Bytes;
+
+private:
+    int Bit_ = 0;
+};
+
+// A zlib stream of n zero bytes: one fixed-code block of a zero, copies of 258 bytes from one
+// back, and zeros for the rest.
+TBytes ZlibZeros(std::uint64_t n) {
+    TBitWriter bits;
+    bits.Put(1, 1);        // last block
+    bits.Put(1, 2);        // fixed codes
+    bits.PutCode(0x30, 8); // the literal 0
+    std::uint64_t left = n - 1;
+    for (; left >= 258; left -= 258) {
+        bits.PutCode(0xc5, 8); // length 258 (code 285)
+        bits.PutCode(0, 5);    // distance 1
+    }
+    for (; left > 0; --left)
+        bits.PutCode(0x30, 8);
+    bits.PutCode(0, 7); // end of block
+    TBytes zlib{0x78, 0x01};
+    Append(zlib, bits.Bytes);
+    PutBigEndian(zlib, std::uint32_t((n % 65521) << 16 | 1)); // Adler-32 of zeros
+    return zlib;
+}
+
 } // namespace
 
 std::uint32_t Crc32(const unsigned char* data, std::size_t size) {
@@ -207,6 +250,20 @@ TBytes AnimatedWebp(const std::vector<QImage>& frames) {
         Append(chunks, WebpChunk("ANMF", data));
     }
     return RiffFile(chunks);
+}
+
+TBytes BlackPng(QSize size, int depth) {
+    TBytes header;
+    PutBigEndian(header, std::uint32_t(size.width()));
+    PutBigEndian(header, std::uint32_t(size.height()));
+    header.insert(header.end(), {static_cast<unsigned char>(depth), 2, 0, 0, 0}); // RGB
+    // Each row: its filter (none) and three channels a pixel.
+    const std::uint64_t row = 1 + std::uint64_t(size.width()) * 3 * std::uint64_t(depth / 8);
+    TBytes png = PngStart();
+    Append(png, PngChunk("IHDR", header));
+    Append(png, PngChunk("IDAT", ZlibZeros(row * std::uint64_t(size.height()))));
+    Append(png, PngChunk("IEND", {}));
+    return png;
 }
 
 TBytes PngClaiming(TBytes png, QSize size) {

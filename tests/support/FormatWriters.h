@@ -22,6 +22,10 @@ TBytes AnimatedPng(const std::vector<QImage>& frames);
 // An animated WebP of lossless frames, each the size of the first.
 TBytes AnimatedWebp(const std::vector<QImage>& frames);
 
+// A black PNG of any size in little memory: RGB at depth bits a channel (8 or 16), its pixel
+// data deflated by hand as runs of zeros (about 1.3 MB for 36 megapixels at 16 bits).
+TBytes BlackPng(QSize size, int depth);
+
 // The PNG with its header claiming size (the pixels stay as they were).
 TBytes PngClaiming(TBytes png, QSize size);
 // A still WebP put in an extended file whose canvas claims size.
