@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,6 +32,10 @@ using THandle = std::unique_ptr<heif_image_handle, THeifHandleFree>;
 
 // Thumbnails looked at for a small decode; files carry one, rarely two.
 constexpr int MaxThumbnails = 4;
+
+std::string SizeText(QSize size) {
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
 
 // One row of 8-bit interleaved RGB into Format_RGB32.
 void RgbToRgb32(const uint8_t* in, int width, unsigned char* out) {
@@ -82,6 +87,13 @@ protected:
         if (!plane || source.isEmpty() ||
             heif_image_get_bits_per_pixel(image.get(), heif_channel_interleaved) != 24)
             throw EPictureError(Name_ + " error: no pixels decoded");
+        // libheif gives what the coded picture holds, whatever the header said.
+        const heif_image_handle* decodedHandle = thumbnail ? thumbnail.get() : Handle_.get();
+        const QSize claimed(heif_image_handle_get_width(decodedHandle),
+                            heif_image_handle_get_height(decodedHandle));
+        if (source != claimed)
+            throw EPictureError(Name_ + " error: the picture holds " + SizeText(source) +
+                                " pixels, its header says " + SizeText(claimed));
         TAreaScaler scaler(source, size.boundedTo(source));
         if (!scaler.Valid())
             throw EPictureError(Name_ + " error: out of memory");

@@ -10,8 +10,39 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
+
+constexpr int PngSignature = 8;
+constexpr int PngChunkFrame = 12; // length, type, CRC
+
+quint32 BigEndianAt(const QByteArray& bytes, int at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+
+// libpng sets aside the whole length a chunk claims before reading it (the pixel data's IDAT
+// apart, which it reads as it goes): a few bytes could make it ask for gigabytes. A chunk that
+// runs past the end of the file is refused first.
+void CheckPngChunks(const QByteArray& bytes) {
+    for (int at = PngSignature; at + PngChunkFrame <= bytes.size();) {
+        const quint32 length = BigEndianAt(bytes, at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IEND")
+            return;
+        if (length > quint32(bytes.size() - at - PngChunkFrame) && type != "IDAT") {
+            const bool named = std::all_of(type.begin(), type.end(),
+                                           [](char c) { return std::isalpha(uchar(c)); });
+            throw EPictureError(
+                "PNG error: " + (named ? "the " + type.toStdString() + " chunk" : "a chunk") +
+                " runs past the end of the file");
+        }
+        if (length > quint32(bytes.size()))
+            return;
+        at += PngChunkFrame + int(length);
+    }
+}
 
 class TQtPicture : public TOtherPicture {
 public:
@@ -26,6 +57,8 @@ public:
         QImageReader reader(&buffer, Format_);
         if (!reader.canRead())
             throw EPictureError(Name_ + " error: not a " + Name_ + " file");
+        if (Format_ == "png")
+            CheckPngChunks(Bytes_);
         const QSize stored = reader.size();
         if (stored.isEmpty())
             throw EPictureError(Name_ + " error: " + reader.errorString().toStdString());

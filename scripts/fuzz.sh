@@ -22,6 +22,9 @@ targets=("$@")
 cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j 2 --target "${targets[@]/#/glimmora_fuzz_}"
 
+# Leaks inside other libraries, each with its reason, as in the sanitizer test run.
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+
 status=0
 summary=()
 for target in "${targets[@]}"; do

@@ -10,6 +10,8 @@
 #include "OtherPicture.h"
 #include "Picture.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,11 @@ namespace {
 constexpr long long MaxFuzzedPixels = 4LL << 20;
 
 const std::string Extension = GLIMMORA_FUZZ_EXTENSION;
+
+// Qt passes on every warning of its readers (libpng's above all): thousands a second would
+// bury the run's own report.
+const QtMessageHandler Quiet =
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
 // One file, whatever its name: the input.
 class TOneFile : public TFileSystem {

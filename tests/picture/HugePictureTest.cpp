@@ -146,7 +146,6 @@ struct THugeCase {
     int LoadError; // expected JPEG error code of the load, or 0
     int DrawError; // expected JPEG error code of the first draw, or 0
     const char* File = "huge.jpg";
-    long WholeKb = 0; // what the reader holds of the whole picture, above the box's share
 };
 
 std::vector<THugeCase> HugeCases() {
@@ -173,10 +172,10 @@ std::vector<THugeCase> HugeCases() {
 #ifdef GLIMMORA_HEIF_WRITER
         {"HeicCut", HeifClaiming(EncodeHeif(tiny), {8000, 8000}), 0, OtherFailed, "huge.heic"},
 #endif
-        // 36 megapixels: within the limit, shrunk as it is read; at 16 bits a channel Qt reads
-        // the whole picture first, at 8 bytes a pixel, which the byte limit bounds.
+        // 36 megapixels: within the limit, shrunk as it is read. (At 16 bits a channel Qt reads
+        // the whole picture and shrinks it on its thread pool, which a forked child lacks: see
+        // OtherFormatsTest.)
         {"LargePng", BlackPng({6000, 6000}, 8), 0, 0, "large.png"},
-        {"DeepPng", BlackPng({6000, 6000}, 16), 0, 0, "deep.png", 6000L * 6000 * 8 / 1024},
         {"PngBeyondTheLimit", BlackPng({9000, 8000}, 8), OtherFailed, 0, "wide.png"},
     };
 }
@@ -198,7 +197,7 @@ TEST_P(HugePictureTest, FitsFromTheHeaderAndDrawsInLittleMemory) {
     RecordProperty("PeakKb", std::to_string(out.PeakKb));
     std::printf("peak memory above the start: %.1f MB\n", out.PeakKb / 1024.0);
     if (!Sanitized) {
-        EXPECT_LT(out.PeakKb, MaxPeakKb + c.WholeKb);
+        EXPECT_LT(out.PeakKb, MaxPeakKb);
     }
 }
 

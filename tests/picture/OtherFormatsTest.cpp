@@ -50,6 +50,14 @@ TBytes PngHeader(std::uint32_t width, std::uint32_t height) {
     return bytes;
 }
 
+// The PNG's signature and header, then the start of a chunk claiming a gigabyte.
+TBytes LongChunkAfterHeader(const TBytes& png) {
+    TBytes bytes(png.begin(), png.begin() + 33);
+    PutU32(bytes, 1u << 30);
+    bytes.insert(bytes.end(), {'z', 'T', 'X', 't', 0, 0, 0, 0});
+    return bytes;
+}
+
 // Whether this Qt reads and writes WebP (its image-formats plugin; the Windows SDK has none).
 bool HasWebp() {
     return QImageReader::supportedImageFormats().contains("webp") &&
@@ -117,6 +125,14 @@ TEST_F(OtherFormatsTest, PngBeyondThePixelLimitIsRefusedUnread) {
         Picture_.LoadFromFile(Folder_.MakeFile("wide.png", PngHeader(65536, 1024)), true));
 }
 
+TEST_F(OtherFormatsTest, SixteenBitPngWithinThePixelLimitShows) {
+    // 36 megapixels at 8 bytes a pixel as Qt reads it: more than Qt's own allocation limit.
+    Picture_.LoadFromFile(Folder_.MakeFile("deep.png", BlackPng({6000, 6000}, 16)), true);
+    const QImage pixels = Picture_.Pixels({340, 340});
+    EXPECT_EQ(pixels.size(), QSize(340, 340));
+    EXPECT_EQ(pixels.pixelColor(170, 170), QColor(Qt::black));
+}
+
 struct TDamageCase {
     const char* Name;
     TBytes Bytes;
@@ -142,6 +158,9 @@ TEST_F(OtherFormatsTest, DamagedFilesGiveOneClearError) {
         {"text.png", TBytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "PNG error: not a PNG"},
         {"empty.png", TBytes{}, "PNG error: "},
         {"cut.png", TBytes(png.begin(), png.begin() + long(png.size() / 2)), "PNG error: "},
+        // A text chunk after the header claiming a gigabyte, where the file ends.
+        {"long-chunk.png", LongChunkAfterHeader(png),
+         "PNG error: the zTXt chunk runs past the end of the file"},
     };
     if (HasWebp()) {
         const TBytes webp = Encode(QuadrantPicture(128, 64), "webp");

@@ -59,6 +59,10 @@ TBytes EncodeHeif(const QImage& picture, const THeifRecipe& recipe) {
         return bytes;
     }
     heif_encoder_set_lossy_quality(encoder, 95);
+    if (recipe.Fast) // aom's and x265's own names; the other encoder ignores each
+        heif_encoder_set_parameter(encoder,
+                                   recipe.Format == heif_compression_AV1 ? "speed" : "preset",
+                                   recipe.Format == heif_compression_AV1 ? "9" : "ultrafast");
     bool ok = true;
     if (!recipe.ImageBefore.isNull())
         ok = Encode(context, encoder, recipe.ImageBefore, recipe.BitDepth, nullptr);
