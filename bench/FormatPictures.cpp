@@ -52,7 +52,7 @@ std::vector<TFormatRecipe> Recipes() {
 } // namespace
 
 std::vector<TBenchPicture> EnsureFormatPictures(const std::string& folder) {
-    const TBenchPicture& source = EnsureBenchPictures(folder).front(); // 24 MP baseline
+    const TBenchPicture source = EnsureBenchPictures(folder).front(); // 24 MP baseline
     QImage scene;
     std::vector<TBenchPicture> pictures;
     for (const TFormatRecipe& r : Recipes()) {
@@ -63,6 +63,8 @@ std::vector<TBenchPicture> EnsureFormatPictures(const std::string& folder) {
             if (scene.isNull())
                 scene = QImage(QString::fromStdString(source.Path))
                             .convertToFormat(QImage::Format_RGB32);
+            if (scene.isNull())
+                throw std::runtime_error("cannot read " + source.Path);
             const TBytes bytes = r.Encode(scene);
             if (bytes.empty())
                 continue;
@@ -80,20 +82,25 @@ std::vector<TBenchPicture> EnsureFormatPictures(const std::string& folder) {
 void PrintFormatPeaks(const std::string& folder, QSize box) {
     const std::vector<TBenchPicture> pictures = EnsureFormatPictures(folder);
     std::printf("\nThe other formats, one run in a process of its own per case, into %d x %d.\n"
-                "Peak, MB (10^6 bytes), as above; naive = QImage load + smooth scale (no HEIF "
-                "reader in Qt: -).\n\n",
+                "Peak, MB (10^6 bytes), as above; naive = QImage load + smooth scale (-: Qt "
+                "cannot read it).\n\n",
                 box.width(), box.height());
     std::printf("%-22s %9s | %7s %7s | %7s %7s\n", "picture", "file, MB", "peak:pr", "naive",
                 "cpu:pr", "naive");
     auto mb = [](long long bytes) {
-        return bytes < 0 ? std::string("-") : std::to_string(bytes / 100000 / 10.0).substr(0, 5);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", double(bytes) / 1e6);
+        return std::string(text);
+    };
+    // A case that drew nothing (Qt cannot read the file, or refused its size) has no figures.
+    auto peak = [&](const TFreshRun& run) {
+        return run.Ok() && run.ShownWidth > 0 ? mb(run.PeakBytes) : std::string("-");
     };
     for (const TBenchPicture& p : pictures) {
         const TFreshRun program = MeasureFresh(TMethod::Program, p.Path, box);
         const TFreshRun naive = MeasureFresh(TMethod::Naive, p.Path, box);
         std::printf("%-22s %9s | %7s %7s | %7.1f %7.1f\n", p.Label.c_str(),
-                    mb(QFile(QString::fromStdString(p.Path)).size()).c_str(),
-                    mb(program.PeakBytes).c_str(), mb(naive.PeakBytes).c_str(), program.CpuMs,
-                    naive.CpuMs);
+                    mb(QFile(QString::fromStdString(p.Path)).size()).c_str(), peak(program).c_str(),
+                    peak(naive).c_str(), program.CpuMs, naive.CpuMs);
     }
 }

@@ -47,7 +47,9 @@ void CheckPngChunks(const QByteArray& bytes) {
 class TQtPicture : public TOtherPicture {
 public:
     TQtPicture(std::vector<unsigned char> bytes, const std::string& format)
-        : Bytes_(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())),
+        : File_(std::move(bytes)),
+          Bytes_(QByteArray::fromRawData(reinterpret_cast<const char*>(File_.data()),
+                                         qsizetype(File_.size()))),
           Format_(QByteArray::fromStdString(format)), Name_(format == "webp" ? "WebP" : "PNG") {
         // A Qt without the format's image plugin (WebP comes in qt6-image-formats-plugins).
         if (!QImageReader::supportedImageFormats().contains(Format_))
@@ -80,7 +82,7 @@ protected:
         QBuffer buffer(&Bytes_);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, Format_);
-        // In megabytes; Qt's own default (256) would refuse 16-bit pictures the limit takes.
+        // In megabytes; Qt's own default (128 in Qt 6.4) would refuse pictures the limit takes.
         reader.setAllocationLimit(int(MaxDecodedBytes / (1024 * 1024)) + 1);
         if (Scales_ && size.width() < Upright_.width() && size.height() < Upright_.height())
             reader.setScaledSize(Rotated_ ? size.transposed() : size);
@@ -98,7 +100,8 @@ protected:
     }
 
 private:
-    QByteArray Bytes_;
+    std::vector<unsigned char> File_;
+    QByteArray Bytes_; // File_ as Qt reads it, not copied
     QByteArray Format_;
     std::string Name_;    // "PNG", "WebP"
     int Orientation_ = 1; // EXIF, which Qt's readers leave to us
