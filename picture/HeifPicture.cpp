@@ -30,6 +30,9 @@ struct THeifOptionsFree {
 };
 using THandle = std::unique_ptr<heif_image_handle, THeifHandleFree>;
 
+// The longest side libheif may make (see THeifPicture).
+constexpr int MaxHeifSide = 16384;
+
 // Thumbnails looked at for a small decode; files carry one, rarely two.
 constexpr int MaxThumbnails = 4;
 
@@ -51,6 +54,10 @@ public:
         : Bytes_(std::move(bytes)), Name_(std::move(name)), Context_(heif_context_alloc()) {
         if (!Context_)
             throw EPictureError(Name_ + " error: out of memory");
+        // libheif 1.15 makes a grid's picture at the size the grid describes, not the size the
+        // file's header gives: only this cap on each side keeps a few bytes from asking for
+        // gigabytes. HEVC and AV1 code no wider picture; a larger one must be a grid.
+        heif_context_set_maximum_image_size_limit(Context_.get(), MaxHeifSide);
         Check(heif_context_read_from_memory_without_copy(Context_.get(), Bytes_.data(),
                                                          Bytes_.size(), nullptr));
         heif_image_handle* handle = nullptr;

@@ -22,8 +22,8 @@ public:
     virtual int Height() const = 0;
 
     // The picture stretched to size (upright device pixels) as Format_RGB32; null for an empty
-    // size. A picture that cannot be decoded throws EPictureError once; that call and later ones
-    // give grey at the size asked for.
+    // size. A picture that cannot be decoded throws EPictureError once; from then on it is grey
+    // at the size asked for.
     QImage Pixels(QSize size);
 
 protected:
