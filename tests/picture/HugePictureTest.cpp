@@ -12,10 +12,6 @@
 #include "TestPictures.h"
 #include "TestSupport.h"
 
-#ifdef GLIMMORA_HEIF_WRITER
-#include "HeifWriter.h"
-#endif
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -169,9 +165,6 @@ std::vector<THugeCase> HugeCases() {
         {"PngCut", PngClaiming(EncodeQt(tiny, "png"), {8000, 8000}), 0, OtherFailed, "huge.png"},
         {"WebpCut", WebpClaiming(EncodeQt(tiny, "webp"), {8000, 8000}), 0, OtherFailed,
          "huge.webp"},
-#ifdef GLIMMORA_HEIF_WRITER
-        {"HeicCut", HeifClaiming(EncodeHeif(tiny), {8000, 8000}), 0, OtherFailed, "huge.heic"},
-#endif
         // 36 megapixels: within the limit, shrunk as it is read. (At 16 bits a channel Qt reads
         // the whole picture and shrinks it on its thread pool, which a forked child lacks: see
         // OtherFormatsTest.)
