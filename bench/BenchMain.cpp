@@ -5,6 +5,7 @@
 
 #include "ColourStep.h"
 #include "DecodePaths.h"
+#include "FormatPictures.h"
 #include "PeakMemory.h"
 #include "Picture.h"
 #include "PictureGenerator.h"
@@ -36,6 +37,7 @@ struct TOptions {
     int Repetitions = 5;
     bool Memory = true;
     bool PicturesOnly = false; // only write the pictures and name them
+    bool FormatsOnly = false;  // only the other formats' peaks
 };
 
 struct TTimes {
@@ -251,12 +253,18 @@ int main(int argc, char** argv) {
             options.Memory = false;
         else if (std::strcmp(argv[i], "--pictures-only") == 0)
             options.PicturesOnly = true;
+        else if (std::strcmp(argv[i], "--formats-only") == 0)
+            options.FormatsOnly = true;
         else
             rest.push_back(argv[i]);
     }
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 
+    if (options.FormatsOnly) {
+        PrintFormatPeaks(options.Pictures, Boxes[0]);
+        return 0;
+    }
     const std::vector<TBenchPicture> pictures = EnsureBenchPictures(options.Pictures);
     if (options.PicturesOnly) {
         for (const TBenchPicture& p : pictures)
@@ -310,6 +318,8 @@ int main(int argc, char** argv) {
                     huge.Label.c_str(), Megabytes(program.PeakBytes).c_str(), program.CpuMs,
                     Megabytes(floor.PeakBytes).c_str());
     }
+    if (options.Memory)
+        PrintFormatPeaks(options.Pictures, Boxes[0]);
     PrintColourStep(goals);
     goals.Print();
     return 0;

@@ -20,7 +20,7 @@ QSize FittedSize(QSize picture, QSize box) {
 }
 
 QImage ProgramPath(TPicture& picture, const std::string& path, QSize box) {
-    picture.LoadFromFile(path);
+    picture.LoadFromFile(path, true);
     return picture.Pixels(FittedSize(QSize(picture.Width(), picture.Height()), box));
 }
 

@@ -12,7 +12,8 @@ class TPicture;
 // rounded to the nearest integer with halves to even.
 QSize FittedSize(QSize picture, QSize box);
 
-// The program: load the file into the picture and get its pixels at the fitted size.
+// The program: load the file into the picture (all formats on) and get its pixels at the
+// fitted size.
 QImage ProgramPath(TPicture& picture, const std::string& path, QSize box);
 
 // The floor: libjpeg-turbo alone decodes the file at the smallest DCT scale that covers the

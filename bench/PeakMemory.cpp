@@ -117,8 +117,8 @@ TFreshRun MeasureFresh(TMethod method, const std::string& path, QSize box) {
         return {};
     long long baseline = 0, peak = 0;
     TFreshRun run;
-    if (std::sscanf(reply.c_str(), "%lld %lld %lf %lf", &baseline, &peak, &run.CpuMs,
-                    &run.WallMs) != 4)
+    if (std::sscanf(reply.c_str(), "%lld %lld %lf %lf %d", &baseline, &peak, &run.CpuMs,
+                    &run.WallMs, &run.ShownWidth) != 5)
         return {};
     run.PeakBytes = peak - baseline;
     return run;

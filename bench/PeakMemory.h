@@ -14,6 +14,7 @@ struct TFreshRun {
     long long PeakBytes = -1; // peak resident memory above the same process showing the placeholder
     double CpuMs = -1; // the case's CPU time, all threads, every page touched for the first time
     double WallMs = -1;
+    int ShownWidth = 0; // of what the case drew; 0 when it drew nothing (a file it cannot read)
     bool Ok() const { return PeakBytes >= 0; }
 };
 

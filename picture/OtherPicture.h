@@ -2,9 +2,9 @@
 // Pictures in the formats other than JPEG that the program shows when all formats are on: PNG
 // and WebP through Qt's image readers (QtPicture.cpp), HEIC/HEIF and AVIF through libheif
 // (HeifPicture.cpp where it is found, else HeifNone.cpp, which refuses them with a message).
-// Each keeps the file's bytes; its pixels are decoded when first drawn, upright, turned into
-// sRGB from an embedded ICC profile, and kept. Decoding reads memory only and may run on any
-// thread.
+// Each keeps the file's bytes; its pixels are decoded when first drawn, as near the drawn size
+// as the format allows and shrunk to it at once, upright, turned into sRGB from an embedded ICC
+// profile, and kept at that size. Decoding reads memory only and may run on any thread.
 
 #include <QImage>
 #include <QSize>
@@ -22,35 +22,45 @@ public:
     virtual int Height() const = 0;
 
     // The picture stretched to size (upright device pixels) as Format_RGB32; null for an empty
-    // size. A picture that cannot be decoded throws EPictureError once; later calls give grey.
+    // size. A picture that cannot be decoded throws EPictureError once; from then on it is grey
+    // at the size asked for.
     QImage Pixels(QSize size);
 
 protected:
-    // The whole picture, upright and in sRGB, decoded at no less than stored (device pixels)
-    // where the format can decode smaller. Throws EPictureError naming the problem.
+    // The picture, upright and in sRGB as Format_RGB32, at size (device pixels) or, when the
+    // picture is smaller on a side, at its own size on that side. Throws EPictureError naming
+    // the problem.
     virtual QImage Decode(QSize size) = 0;
-    // True when a decode for size needs more pixels than the last one gave.
-    virtual bool Covers(QSize decoded, QSize size) const;
 
 private:
-    QImage Decoded_;
+    bool Covers(QSize size) const;
+
+    QImage Decoded_; // the last decode, at most the drawn size
     QImage Shown_;
     bool Failed_ = false;
 };
 
-// Pixels a decode that cannot shrink may hold: larger pictures fail with "<format> error:
-// picture too large (W x H pixels)" before anything is decoded.
+// The most pixels a picture may have, and the most bytes its whole decode may take (64
+// megapixels at 16 bits a channel with alpha: the widest a reader here decodes to).
 inline constexpr long long MaxDecodedPixels = 64LL * 1024 * 1024;
+inline constexpr long long MaxDecodedBytes = MaxDecodedPixels * 8;
+
+// Throws EPictureError "<name> error: picture too large (W x H pixels)" when the picture has
+// more than MaxDecodedPixels or its whole decode at bytesPerPixel exceeds MaxDecodedBytes.
+void CheckDecodedSize(const std::string& name, int width, int height, int bytesPerPixel);
+
+// image (any format) shrunk to size, or to its own size on a side where it is smaller.
+QImage ShrunkTo(const QImage& image, QSize size);
 
 // Reads the header of a PNG or WebP file's bytes (format "png" or "webp"). Throws EPictureError
-// when the bytes are not such a picture, its header cannot be read, or (for PNG, which cannot
-// be decoded smaller) it holds more than MaxDecodedPixels.
+// when the bytes are not such a picture, its header cannot be read, or CheckDecodedSize
+// refuses it. Of an animated file the first frame is shown.
 std::unique_ptr<TOtherPicture> OpenQtPicture(std::vector<unsigned char> bytes,
                                              const std::string& format);
 
 // Reads the primary picture of a HEIC, HEIF or AVIF file's bytes; name ("HEIF", "AVIF") starts
-// its messages. Throws EPictureError when libheif cannot read it, the picture holds more than
-// MaxDecodedPixels, or this build has no libheif.
+// its messages. Throws EPictureError when libheif cannot read it, CheckDecodedSize refuses it,
+// or this build has no libheif.
 std::unique_ptr<TOtherPicture> OpenHeifPicture(std::vector<unsigned char> bytes,
                                                const std::string& name);
 

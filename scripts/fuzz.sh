@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs each libFuzzer target for a while: the JPEG picture (jpeg) and the settings file
-# (settings). Builds them first (the "fuzz" preset: clang-14, ASan and UBSan, build/fuzz).
+# Runs each libFuzzer target for a while: the JPEG picture (jpeg), the PNG, WebP, HEIC and AVIF
+# pictures (png, webp, heic, avif) and the settings file (settings). Builds them first (the
+# "fuzz" preset: clang-14, ASan and UBSan, build/fuzz).
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]     e.g. scripts/fuzz.sh 60, scripts/fuzz.sh 3600 jpeg
 #
-# Each target starts from its seeds (tests/fuzz/corpus/TARGET) and its kept findings
+# Each target starts from its seeds (tests/fuzz/corpus/TARGET, or for the pictures other than
+# JPEG the files the build makes in build/fuzz/tests/fuzz/seeds/TARGET) and its kept findings
 # (tests/fuzz/regressions/TARGET) and grows a working corpus in build/fuzz/corpus/TARGET, which
 # later runs go on from. A finding (a crash, a sanitizer report, a property that does not hold)
 # is written to build/fuzz/findings/ and fails the run; once fixed, move it to
@@ -15,10 +17,13 @@ cd "$(dirname "$0")/.."
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(jpeg settings)
+[ ${#targets[@]} -gt 0 ] || targets=(jpeg png webp heic avif settings)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build build/fuzz -j 2 --target "${targets[@]/#/glimmora_fuzz_}"
+
+# Leaks inside other libraries, each with its reason, as in the sanitizer test run.
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 
 status=0
 summary=()
@@ -28,7 +33,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$findings" tests/fuzz/regressions/"$target"
   log=build/fuzz/$target.log
   echo "fuzzing $target for ${seconds}s (log: $log)"
-  if build/fuzz/tests/fuzz/glimmora_fuzz_"$target" "$work" tests/fuzz/corpus/"$target" \
+  seeds=tests/fuzz/corpus/$target
+  [ -d "$seeds" ] || seeds=build/fuzz/tests/fuzz/seeds/$target
+  if build/fuzz/tests/fuzz/glimmora_fuzz_"$target" "$work" "$seeds" \
       tests/fuzz/regressions/"$target" -dict=tests/fuzz/"$target".dict \
       -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1; then

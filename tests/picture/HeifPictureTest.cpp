@@ -1,54 +1,22 @@
 // HEIC and AVIF files, made here with libheif's encoders (x265 and aom in Debian's libheif),
 // shown when all formats are on; damaged ones give one clear error.
 #include "Errors.h"
+#include "HeifWriter.h"
 #include "JpegWriter.h"
 #include "Picture.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
 
-#include <libheif/heif.h>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
 
-heif_error AppendBytes(heif_context*, const void* data, size_t size, void* userdata) {
-    auto* bytes = static_cast<TBytes*>(userdata);
-    const auto* p = static_cast<const unsigned char*>(data);
-    bytes->insert(bytes->end(), p, p + size);
-    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-}
-
-// The picture encoded as HEIC (HEVC) or AVIF (AV1); empty when libheif has no such encoder.
 TBytes EncodeHeif(const QImage& picture, heif_compression_format format) {
-    TBytes bytes;
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    if (heif_context_get_encoder_for_format(context, format, &encoder).code != heif_error_Ok) {
-        heif_context_free(context);
-        return bytes;
-    }
-    heif_encoder_set_lossy_quality(encoder, 95);
-    heif_image* image = nullptr;
-    heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB,
-                      heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, picture.width(), picture.height(), 8);
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-    EXPECT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code,
-              heif_error_Ok);
-    heif_writer writer{1, AppendBytes};
-    EXPECT_EQ(heif_context_write(context, &writer, &bytes).code, heif_error_Ok);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    return bytes;
+    THeifRecipe recipe;
+    recipe.Format = format;
+    return EncodeHeif(picture, recipe);
 }
 
 struct THeifCase {
@@ -99,6 +67,27 @@ TEST(HeifPictureTest, DamagedFilesGiveOneClearError) {
             EXPECT_NO_THROW(picture.Pixels({64, 32})) << c.Name;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeifPictureTest, AThumbnailThatCoversTheDrawnSizeIsDecodedInstead) {
+    // The thumbnail shows other colours, so the pixels say which was decoded.
+    QImage orange(128, 64, QImage::Format_RGB32);
+    orange.fill(QColor(240, 140, 20));
+    THeifRecipe recipe;
+    recipe.ThumbnailBox = 64;
+    recipe.ThumbnailPicture = orange;
+    TTempDir folder;
+    TPicture picture;
+    picture.LoadFromFile(folder.MakeFile("t.heic", EncodeHeif(QuadrantPicture(128, 64), recipe)),
+                         true);
+    EXPECT_TRUE(Near(picture.Pixels({64, 32}).pixelColor(10, 10), orange.pixelColor(0, 0)));
+    EXPECT_TRUE(Near(picture.Pixels({48, 24}).pixelColor(10, 10), orange.pixelColor(0, 0)));
+    EXPECT_TRUE(HasQuadrants(picture.Pixels({65, 32})));
+    EXPECT_TRUE(HasQuadrants(picture.Pixels({128, 64})));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // file and drawn into the default box in a child process of its own, whose peak memory above
 // what it started with is measured: the picture is fitted from its header and decoded row by
 // row at 1/8, reduced as the rows come, so memory follows the box, not the picture. A picture
-// beyond what the decoder accepts fails with "JPEG error #%d"; nothing aborts.
+// beyond what the decoder accepts fails with "JPEG error #%d"; nothing aborts. The other formats
+// the same: a PNG is shrunk by its reader as the rows come, and one that fails leaves grey at
+// the drawn size, never at the size its header claims.
 #include "Errors.h"
+#include "FormatWriters.h"
 #include "JpegWriter.h"
 #include "Picture.h"
 #include "TestPictures.h"
@@ -62,12 +65,15 @@ long StatusKb(const char* field) {
 // What the child reports through its pipe.
 struct TOutcome {
     int Width = 0, Height = 0;
-    int LoadError = 0; // the JPEG error code of the load, 0 when it loaded
-    int DrawError = 0; // the JPEG error code of the first draw, 0 when it drew
+    int LoadError = 0; // the JPEG error code of the load (OtherFailed for the other formats), 0
+    int DrawError = 0; // when it loaded; the same of the first draw, 0 when it drew
     bool SecondDrawThrew = false;
     bool Drawn = false; // the repaint got pixels at the fitted size
     long PeakKb = -1;
 };
+
+// Not a JPEG code: the other formats' EPictureError.
+constexpr int OtherFailed = -1;
 
 // Loads the file and decodes it fitted into the default box, as the viewer's paint does.
 TOutcome LoadAndDraw(const std::string& path) {
@@ -80,7 +86,7 @@ TOutcome LoadAndDraw(const std::string& path) {
     const long start = StatusKb("VmRSS");
     TPicture picture;
     try {
-        picture.LoadFromFile(path);
+        picture.LoadFromFile(path, true);
         out.Width = picture.Width();
         out.Height = picture.Height();
         const QSize fitted = QSize(out.Width, out.Height).scaled(340, 255, Qt::KeepAspectRatio);
@@ -88,15 +94,19 @@ TOutcome LoadAndDraw(const std::string& path) {
             picture.Pixels(fitted);
         } catch (const EJpegError& e) {
             out.DrawError = e.Code;
+        } catch (const EPictureError&) {
+            out.DrawError = OtherFailed;
         }
         // The repaint after a failure shows what decoded, grey where nothing did.
         try {
             out.Drawn = !picture.Pixels(fitted).isNull();
-        } catch (const EJpegError&) {
+        } catch (const EGlimmoraError&) {
             out.SecondDrawThrew = true;
         }
     } catch (const EJpegError& e) {
         out.LoadError = e.Code;
+    } catch (const EPictureError&) {
+        out.LoadError = OtherFailed;
     }
     out.PeakKb = StatusKb("VmHWM") - start;
     return out;
@@ -131,6 +141,7 @@ struct THugeCase {
     TBytes Bytes;
     int LoadError; // expected JPEG error code of the load, or 0
     int DrawError; // expected JPEG error code of the first draw, or 0
+    const char* File = "huge.jpg";
 };
 
 std::vector<THugeCase> HugeCases() {
@@ -149,6 +160,16 @@ std::vector<THugeCase> HugeCases() {
         {"Progressive65000", WithClaimedSize(progressive, 0xc2, 65000, 65000), 0,
          JERR_NO_BACKING_STORE},
         {"BeyondTheDecoder", WithClaimedSize(baseline, 0xc0, 65501, 65501), JERR_IMAGE_TOO_BIG, 0},
+        // Other formats whose data ends long before the claimed rows: the failure's grey is
+        // made at the drawn size.
+        {"PngCut", PngClaiming(EncodeQt(tiny, "png"), {8000, 8000}), 0, OtherFailed, "huge.png"},
+        {"WebpCut", WebpClaiming(EncodeQt(tiny, "webp"), {8000, 8000}), 0, OtherFailed,
+         "huge.webp"},
+        // 36 megapixels: within the limit, shrunk as it is read. (At 16 bits a channel Qt reads
+        // the whole picture and shrinks it on its thread pool, which a forked child lacks: see
+        // OtherFormatsTest.)
+        {"LargePng", BlackPng({6000, 6000}, 8), 0, 0, "large.png"},
+        {"PngBeyondTheLimit", BlackPng({9000, 8000}, 8), OtherFailed, 0, "wide.png"},
     };
 }
 
@@ -157,7 +178,7 @@ class HugePictureTest : public testing::TestWithParam<THugeCase> {};
 TEST_P(HugePictureTest, FitsFromTheHeaderAndDrawsInLittleMemory) {
     const THugeCase& c = GetParam();
     const TTempDir dir;
-    const TOutcome out = InChild(dir.MakeFile("huge.jpg", c.Bytes));
+    const TOutcome out = InChild(dir.MakeFile(c.File, c.Bytes));
 
     EXPECT_EQ(out.LoadError, c.LoadError);
     if (c.LoadError == 0) {

@@ -1,6 +1,7 @@
 // PNG and WebP files, shown when all formats are on: size, pixels at the drawn size, the pixel
 // limit for PNG, which cannot be decoded smaller, and damaged files.
 #include "Errors.h"
+#include "FormatWriters.h"
 #include "JpegWriter.h"
 #include "Picture.h"
 #include "TestPictures.h"
@@ -20,23 +21,9 @@
 namespace {
 
 TBytes Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(100);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return TBytes(bytes.begin(), bytes.end());
-}
-
-std::uint32_t Crc32(const unsigned char* data, std::size_t size) {
-    std::uint32_t crc = 0xffffffffu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    const TBytes bytes = EncodeQt(image, format);
+    EXPECT_FALSE(bytes.empty()) << "Qt cannot write " << format;
+    return bytes;
 }
 
 void PutU32(TBytes& bytes, std::uint32_t value) {
@@ -60,6 +47,14 @@ TBytes PngHeader(std::uint32_t width, std::uint32_t height) {
     PutU32(bytes, Crc32(bytes.data() + bytes.size() - 4, 4));
     PutU32(bytes, 0);
     bytes.insert(bytes.end(), {'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82});
+    return bytes;
+}
+
+// The PNG's signature and header, then the start of a chunk claiming a gigabyte.
+TBytes LongChunkAfterHeader(const TBytes& png) {
+    TBytes bytes(png.begin(), png.begin() + 33);
+    PutU32(bytes, 1u << 30);
+    bytes.insert(bytes.end(), {'z', 'T', 'X', 't', 0, 0, 0, 0});
     return bytes;
 }
 
@@ -130,6 +125,14 @@ TEST_F(OtherFormatsTest, PngBeyondThePixelLimitIsRefusedUnread) {
         Picture_.LoadFromFile(Folder_.MakeFile("wide.png", PngHeader(65536, 1024)), true));
 }
 
+TEST_F(OtherFormatsTest, SixteenBitPngWithinThePixelLimitShows) {
+    // 36 megapixels at 8 bytes a pixel as Qt reads it: more than Qt's own allocation limit.
+    Picture_.LoadFromFile(Folder_.MakeFile("deep.png", BlackPng({6000, 6000}, 16)), true);
+    const QImage pixels = Picture_.Pixels({340, 340});
+    EXPECT_EQ(pixels.size(), QSize(340, 340));
+    EXPECT_EQ(pixels.pixelColor(170, 170), QColor(Qt::black));
+}
+
 struct TDamageCase {
     const char* Name;
     TBytes Bytes;
@@ -155,6 +158,9 @@ TEST_F(OtherFormatsTest, DamagedFilesGiveOneClearError) {
         {"text.png", TBytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}, "PNG error: not a PNG"},
         {"empty.png", TBytes{}, "PNG error: "},
         {"cut.png", TBytes(png.begin(), png.begin() + long(png.size() / 2)), "PNG error: "},
+        // A text chunk after the header claiming a gigabyte, where the file ends.
+        {"long-chunk.png", LongChunkAfterHeader(png),
+         "PNG error: the zTXt chunk runs past the end of the file"},
     };
     if (HasWebp()) {
         const TBytes webp = Encode(QuadrantPicture(128, 64), "webp");
