@@ -47,6 +47,7 @@ struct TPhotoLibrary::TFolder {
     bool Again = false;       // read again once the reading under way ends
     bool Asked = false;       // a reading was asked for and has not been told
     bool Trust = false;       // the reading asked for takes every file, settled or not
+    bool AskedAgain = false;  // asked for while a reading was under way: the next one counts
     TClock::time_point Due = TClock::time_point::max(); // wanted, not before then
     TClock::time_point Ended;                           // the last reading arrived
     std::string Watch;   // the path watched for it; empty where none sees it
@@ -141,7 +142,8 @@ void TPhotoLibrary::List(const TFolderList& folders, bool reread) {
         TFolder& f = Folders_.at(folder);
         if (reread || f.State == TState::Unread) {
             f.Asked = true;
-            f.Trust = true;
+            f.Trust = f.Serial == 0;
+            f.AskedAgain = f.Serial != 0;
             if (reread && f.State == TState::Unreadable)
                 f.State = TState::Present; // its error is told again
             Want(folder, true);
@@ -220,8 +222,9 @@ void TPhotoLibrary::Arrived(const std::string& folder, std::uint64_t serial,
     f.Serial = 0;
     --Reading_;
     f.Ended = TClock::now();
-    f.Asked = f.Asked && f.Again; // a reading asked for since is still to come
-    f.Trust = f.Trust && f.Again;
+    f.Asked = f.AskedAgain; // a reading asked for since is still to come
+    f.Trust = f.AskedAgain;
+    f.AskedAgain = false;
     f.Pictures = reading.Pictures;
     f.Unsettled = reading.Unsettled;
     f.State = reading.Error     ? TState::Unreadable

@@ -1,10 +1,9 @@
 // The catalogue read off the window's thread: a stalled folder holds up nothing but its own
 // pictures, and whether the options dialog opens at start waits for the
 // catalogue.
+#include "EventWait.h"
 #include "StallingFileSystem.h"
 #include "ViewerFixture.h"
-
-#include <QDeadlineTimer>
 
 namespace {
 
@@ -20,10 +19,7 @@ protected:
 
     // Handles events until the condition holds (at most 20 s, a failure past that).
     template <class Condition> void WaitUntil(Condition condition) {
-        const QDeadlineTimer deadline(20000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(condition());
+        ASSERT_TRUE(ProcessEventsUntil(condition));
     }
 
     void WaitForThreads() {
