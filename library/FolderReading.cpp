@@ -118,8 +118,14 @@ TFolderProbe ProbeFolder(const TFileSystem& fs, const std::string& folder) {
     std::string watch = folder;
     while (!watch.empty() && !(watch == folder ? probe.Exists : fs.FolderExists(watch)))
         watch = Path::Parent(watch);
-    if (!watch.empty() && !fs.IsNetworkFolder(watch))
-        probe.Watch = watch;
+    if (watch.empty() || fs.IsNetworkFolder(watch))
+        return probe;
+    probe.Watch = watch;
+    try {
+        probe.WatchId = fs.EnterFolder(watch);
+    } catch (const EInOutError&) {
+        // Seen by the watch all the same; its reading tells why it cannot be entered.
+    }
     return probe;
 }
 

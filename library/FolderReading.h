@@ -26,6 +26,9 @@ struct TFolderProbe {
     // The folder itself, or the nearest existing parent of a missing one (which changes when it
     // comes back); empty where no watch can see (a network file system, nothing above exists).
     std::string Watch;
+    // The watched folder's identity: a disk mounted over it (or taken off) gives another, which
+    // the old watch does not see.
+    TFolderId WatchId;
 };
 
 // What one reading of a folder found.

@@ -50,9 +50,11 @@ struct TPhotoLibrary::TFolder {
     bool AskedAgain = false;  // asked for while a reading was under way: the next one counts
     TClock::time_point Due = TClock::time_point::max(); // wanted, not before then
     TClock::time_point Ended;                           // the last reading arrived
-    std::string Watch;   // the path watched for it; empty where none sees it
-    bool Seen = false;   // the watcher holds Watch
-    bool Exists = false; // as the probe found it
+    std::string Watch;      // the path watched for it; empty where none sees it
+    TFolderId WatchId;      // the identity of Watch when it was watched
+    bool CheckOnly = false; // the reading under way only probes
+    bool Seen = false;      // the watcher holds Watch
+    bool Exists = false;    // as the probe found it
 };
 
 // Where reading threads post: the library while it lives. The lock makes posting and the
@@ -135,7 +137,7 @@ void TPhotoLibrary::List(const TFolderList& folders, bool reread) {
         if (kept.count(folder) > 0)
             continue;
         Unwatch(folder, f);
-        Reading_ -= f.Serial != 0; // its reading goes on unheard
+        Reading_ -= f.Serial != 0 && !f.CheckOnly; // its reading goes on unheard
     }
     Folders_ = std::move(kept);
     for (const std::string& folder : Order_) {
@@ -182,10 +184,13 @@ void TPhotoLibrary::Pump() {
         Pump_->start(Ms(next - now));
 }
 
-void TPhotoLibrary::Start(const std::string& folder, TFolder& f) {
-    f.Due = TClock::time_point::max();
+void TPhotoLibrary::Start(const std::string& folder, TFolder& f, bool checkOnly) {
     f.Serial = ++Serial_;
-    ++Reading_;
+    f.CheckOnly = checkOnly;
+    if (!checkOnly) {
+        f.Due = TClock::time_point::max();
+        ++Reading_;
+    }
     Pool_->Run([fs = &Fs_, mailbox = Mailbox_, folder, serial = f.Serial] {
         const TFolderProbe probe = ProbeFolder(*fs, folder);
         Post(mailbox, [folder, serial, probe](TPhotoLibrary& library) {
@@ -200,9 +205,20 @@ void TPhotoLibrary::Probed(const std::string& folder, std::uint64_t serial,
     if (found == Folders_.end() || found->second.Serial != serial)
         return; // no longer listed
     TFolder& f = found->second;
+    if (f.CheckOnly) {
+        f.Serial = 0;
+        f.CheckOnly = false;
+        const bool moved =
+            f.Exists != probe.Exists || f.Watch != probe.Watch || !(f.WatchId == probe.WatchId);
+        if (moved || f.Again) {
+            f.Again = false;
+            Want(folder, true);
+        }
+        return;
+    }
     f.Exists = probe.Exists;
     // Watched first, then read: what changes in between is seen.
-    Watch(folder, f, probe.Watch);
+    Watch(folder, f, probe.Watch, probe.WatchId);
     Pool_->Run([fs = &Fs_, mailbox = Mailbox_, folder, serial, all = AllFormats,
                 known = f.Trust ? nullptr : f.Pictures, unsettled = f.Unsettled] {
         const TFolderReading reading = ReadFolder(*fs, folder, all, known, unsettled);
@@ -276,13 +292,18 @@ void TPhotoLibrary::Walked(std::uint64_t serial, const std::vector<std::string>&
         emit ReadingFailed(error);
 }
 
-void TPhotoLibrary::Watch(const std::string& folder, TFolder& f, const std::string& path) {
+void TPhotoLibrary::Watch(const std::string& folder, TFolder& f, const std::string& path,
+                          TFolderId id) {
     if (f.Watch != path) {
         Unwatch(folder, f);
         f.Watch = path;
         if (!path.empty())
             WatchedBy_[path].insert(folder);
+    } else if (!(f.WatchId == id) && Held_.erase(path)) {
+        // A disk mounted over the folder, or taken off: the old watch sees the other one.
+        Watcher_->removePath(QtPath(path));
     }
+    f.WatchId = id;
     // The watcher lets go of a folder removed or unmounted: set again when it is back.
     if (!path.empty() && Held_.count(path) == 0 && Watcher_->addPath(QtPath(path)))
         Held_.insert(path);
@@ -337,6 +358,8 @@ void TPhotoLibrary::PollTimeout() {
         TFolder& f = Folders_.at(folder);
         if (!f.Seen || Held_.count(f.Watch) == 0)
             Want(folder, false);
+        else if (f.Serial == 0 && f.Due == TClock::time_point::max())
+            Start(folder, f, true); // a mount over it raises no report
     }
 }
 

@@ -80,14 +80,16 @@ private:
     void List(const TFolderList& folders, bool reread);
     void Want(const std::string& folder, bool soon);
     void Pump();
-    void Start(const std::string& folder, TFolder& f);
+    // Starts reading the folder; with checkOnly only its probe, to see whether its watch still
+    // sees it.
+    void Start(const std::string& folder, TFolder& f, bool checkOnly = false);
     void Probed(const std::string& folder, std::uint64_t serial, const TFolderProbe& probe);
     void Arrived(const std::string& folder, std::uint64_t serial, const TFolderReading& reading);
     void Walked(std::uint64_t serial, const std::vector<std::string>& added,
                 const std::exception_ptr& error);
-    // Watches the folder from path (none for empty), setting the watch again where the
-    // watcher let go of it.
-    void Watch(const std::string& folder, TFolder& f, const std::string& path);
+    // Watches the folder from path (none for empty) whose identity is id, setting the watch
+    // again where the watcher let go of it or the identity changed.
+    void Watch(const std::string& folder, TFolder& f, const std::string& path, TFolderId id);
     void Unwatch(const std::string& folder, TFolder& f);
     void WatcherChanged(const QString& path);
     void SettleTimeout();

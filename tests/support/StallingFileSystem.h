@@ -67,6 +67,17 @@ public:
         std::lock_guard<std::mutex> lock(Lock_);
         Network_.insert(path);
     }
+    // From now on the folder has another identity, as when a disk is mounted over it.
+    void Remount(const std::string& path) {
+        std::lock_guard<std::mutex> lock(Lock_);
+        ++Mounts_[path];
+    }
+    // How many times the folder's pictures were listed.
+    int Listings(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(Lock_);
+        const auto found = Listings_.find(path);
+        return found == Listings_.end() ? 0 : found->second;
+    }
     // Entering the folder fails with "File access denied" (EInOutError 5).
     void Deny(const std::string& path) {
         std::lock_guard<std::mutex> lock(Lock_);
@@ -104,11 +115,20 @@ public:
             if (Denied_.count(path) > 0)
                 throw EInOutError(5);
         }
-        return Native().EnterFolder(path);
+        TFolderId id = Native().EnterFolder(path);
+        std::lock_guard<std::mutex> lock(Lock_);
+        const auto mounts = Mounts_.find(path);
+        if (mounts != Mounts_.end())
+            id.Device += static_cast<std::uint64_t>(mounts->second) << 32;
+        return id;
     }
     void EnumeratePictures(const std::string& folder,
                            const std::function<void(const std::string&)>& onName,
                            bool allFormats = false) const override {
+        {
+            std::lock_guard<std::mutex> lock(Lock_);
+            ++Listings_[folder];
+        }
         Native().EnumeratePictures(folder, onName, allFormats);
     }
     void EnumerateSubfolders(const std::string& folder,
@@ -142,6 +162,8 @@ private:
     std::map<std::string, std::chrono::milliseconds> Slow_;
     std::set<std::string> Network_;
     std::set<std::string> Denied_;
+    std::map<std::string, int> Mounts_;
+    mutable std::map<std::string, int> Listings_;
     mutable int Waiting_ = 0;
     mutable int Reached_ = 0;
     std::string Stalled_;

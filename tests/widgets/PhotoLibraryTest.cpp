@@ -83,6 +83,21 @@ TEST_F(PhotoLibraryTest, AFolderRemovedAndMadeAgainIsWatchedAgain) {
     EXPECT_TRUE(Until([&] { return Has(Dir / "f/1.jpg"); }));
 }
 
+TEST_F(PhotoLibraryTest, ADiskMountedOverAWatchedFolderIsReadAndWatchedAgain) {
+    qputenv("GLIMMORA_POLL_INTERVAL_MS", "20");
+    const std::string f = Folder("f", 1);
+    TPhotoLibrary& library = Start({f});
+    ASSERT_TRUE(Until([&] { return !library.Busy(); }));
+    const int listings = Fs.Listings(f);
+    const int checks = Fs.Checks(f);
+    // The poll checks the watched folder without listing it while it stays the same one.
+    ASSERT_TRUE(Until([&] { return Fs.Checks(f) >= checks + 3; }));
+    EXPECT_EQ(Fs.Listings(f), listings);
+
+    Fs.Remount(f);
+    EXPECT_TRUE(Until([&] { return Fs.Listings(f) > listings && !library.Busy(); }));
+}
+
 TEST_F(PhotoLibraryTest, AHungFolderKeepsOneThreadHoweverOftenItIsPolled) {
     qputenv("GLIMMORA_POLL_INTERVAL_MS", "20");
     const std::string a = Folder("a", 1);
