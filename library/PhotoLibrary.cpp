@@ -1,12 +1,11 @@
 #include "PhotoLibrary.h"
 
 #include "Delays.h"
+#include "FolderWatch.h"
 #include "ReadingPool.h"
 
 #include "ViewerPictures.h"
 
-#include <QFile>
-#include <QFileSystemWatcher>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -22,14 +21,6 @@ std::chrono::milliseconds PollInterval() {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("GLIMMORA_POLL_INTERVAL_MS", &ok);
     return ok && ms > 0 ? std::chrono::milliseconds(ms) : FolderDelays::Poll;
-}
-
-QString QtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string StdPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 int Ms(std::chrono::steady_clock::duration d) {
@@ -50,11 +41,8 @@ struct TPhotoLibrary::TFolder {
     bool AskedAgain = false;  // asked for while a reading was under way: the next one counts
     TClock::time_point Due = TClock::time_point::max(); // wanted, not before then
     TClock::time_point Ended;                           // the last reading arrived
-    std::string Watch;      // the path watched for it; empty where none sees it
-    TFolderId WatchId;      // the identity of Watch when it was watched
-    bool CheckOnly = false; // the reading under way only probes
-    bool Seen = false;      // the watcher holds Watch
-    bool Exists = false;    // as the probe found it
+    bool CheckOnly = false;                             // the reading under way only probes
+    bool Exists = false;                                // as the probe found it
 };
 
 // Where reading threads post: the library while it lives. The lock makes posting and the
@@ -75,8 +63,12 @@ TPhotoLibrary::TPhotoLibrary(const TFileSystem& fs, QObject* parent)
     : QObject(parent), Fs_(fs), Mailbox_(std::make_shared<TMailbox>()),
       Pool_(std::make_unique<TReadingPool>(ReadingThreads)) {
     Mailbox_->Receiver = this;
-    Watcher_ = new QFileSystemWatcher(this);
-    connect(Watcher_, &QFileSystemWatcher::directoryChanged, this, &TPhotoLibrary::WatcherChanged);
+    Watch_ = new TFolderWatch(this);
+    connect(Watch_, &TFolderWatch::FoldersChanged, this, [this](const auto& folders) {
+        for (const std::string& folder : folders)
+            if (Folders_.count(folder) > 0)
+                Want(folder, false);
+    });
     const auto timer = [this](std::chrono::milliseconds interval, bool single, auto slot) {
         auto* t = new QTimer(this);
         t->setSingleShot(single);
@@ -84,7 +76,6 @@ TPhotoLibrary::TPhotoLibrary(const TFileSystem& fs, QObject* parent)
         connect(t, &QTimer::timeout, this, slot);
         return t;
     };
-    Settle_ = timer(FolderDelays::WatchSettle, true, &TPhotoLibrary::SettleTimeout);
     Poll_ = timer(PollInterval(), false, &TPhotoLibrary::PollTimeout);
     Pump_ = timer(std::chrono::milliseconds(0), true, &TPhotoLibrary::Pump);
     Publish_ = timer(std::chrono::milliseconds(0), true, &TPhotoLibrary::Publish);
@@ -136,7 +127,7 @@ void TPhotoLibrary::List(const TFolderList& folders, bool reread) {
     for (auto& [folder, f] : Folders_) {
         if (kept.count(folder) > 0)
             continue;
-        Unwatch(folder, f);
+        Watch_->Unwatch(folder);
         Reading_ -= f.Serial != 0 && !f.CheckOnly; // its reading goes on unheard
     }
     Folders_ = std::move(kept);
@@ -209,7 +200,7 @@ void TPhotoLibrary::Probed(const std::string& folder, std::uint64_t serial,
         f.Serial = 0;
         f.CheckOnly = false;
         const bool moved =
-            f.Exists != probe.Exists || f.Watch != probe.Watch || !(f.WatchId == probe.WatchId);
+            f.Exists != probe.Exists || !Watch_->WatchedAs(folder, probe.Watch, probe.WatchId);
         if (moved || f.Again) {
             f.Again = false;
             Want(folder, true);
@@ -218,7 +209,7 @@ void TPhotoLibrary::Probed(const std::string& folder, std::uint64_t serial,
     }
     f.Exists = probe.Exists;
     // Watched first, then read: what changes in between is seen.
-    Watch(folder, f, probe.Watch, probe.WatchId);
+    Watch_->Watch(folder, probe.Watch, probe.WatchId);
     Pool_->Run([fs = &Fs_, mailbox = Mailbox_, folder, serial, all = AllFormats,
                 known = f.Trust ? nullptr : f.Pictures, unsettled = f.Unsettled] {
         const TFolderReading reading = ReadFolder(*fs, folder, all, known, unsettled);
@@ -292,71 +283,11 @@ void TPhotoLibrary::Walked(std::uint64_t serial, const std::vector<std::string>&
         emit ReadingFailed(error);
 }
 
-void TPhotoLibrary::Watch(const std::string& folder, TFolder& f, const std::string& path,
-                          TFolderId id) {
-    if (f.Watch != path) {
-        Unwatch(folder, f);
-        f.Watch = path;
-        if (!path.empty())
-            WatchedBy_[path].insert(folder);
-    } else if (!(f.WatchId == id) && Held_.erase(path)) {
-        // A disk mounted over the folder, or taken off: the old watch sees the other one.
-        Watcher_->removePath(QtPath(path));
-    }
-    f.WatchId = id;
-    // The watcher lets go of a folder removed or unmounted: set again when it is back.
-    if (!path.empty() && Held_.count(path) == 0 && Watcher_->addPath(QtPath(path)))
-        Held_.insert(path);
-    f.Seen = !path.empty() && Held_.count(path) > 0;
-}
-
-void TPhotoLibrary::Unwatch(const std::string& folder, TFolder& f) {
-    f.Seen = false;
-    const auto by = WatchedBy_.find(f.Watch);
-    if (by == WatchedBy_.end())
-        return;
-    by->second.erase(folder);
-    if (by->second.empty()) {
-        if (Held_.erase(f.Watch))
-            Watcher_->removePath(QtPath(f.Watch));
-        WatchedBy_.erase(by);
-    }
-    f.Watch.clear();
-}
-
-void TPhotoLibrary::WatcherChanged(const QString& path) {
-    Changed_.insert(StdPath(path));
-    // Not restarted by later reports: files that change without pause are still read.
-    if (!Settle_->isActive())
-        Settle_->start();
-}
-
-void TPhotoLibrary::SettleTimeout() {
-    // What the watcher let go of is set again by the reading of its folders.
-    std::set<std::string> held;
-    for (const QString& path : Watcher_->directories())
-        held.insert(StdPath(path));
-    Held_ = std::move(held);
-    std::set<std::string> folders;
-    for (const std::string& path : Changed_) {
-        const auto by = WatchedBy_.find(path);
-        if (by != WatchedBy_.end())
-            folders.insert(by->second.begin(), by->second.end());
-    }
-    Changed_.clear();
-    for (const std::string& folder : folders)
-        Want(folder, false);
-}
-
 void TPhotoLibrary::PollTimeout() {
-    // Held_ may be stale; a poll is rare enough to ask the watcher.
-    std::set<std::string> held;
-    for (const QString& path : Watcher_->directories())
-        held.insert(StdPath(path));
-    Held_ = std::move(held);
+    Watch_->Recheck();
     for (const std::string& folder : Order_) {
         TFolder& f = Folders_.at(folder);
-        if (!f.Seen || Held_.count(f.Watch) == 0)
+        if (!Watch_->Sees(folder))
             Want(folder, false);
         else if (f.Serial == 0 && f.Due == TClock::time_point::max())
             Start(folder, f, true); // a mount over it raises no report

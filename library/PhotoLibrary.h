@@ -9,7 +9,6 @@
 #include "FolderReading.h"
 
 #include <QObject>
-#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -21,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-class QFileSystemWatcher;
 class QTimer;
+class TFolderWatch;
 class TReadingPool;
 
 class TPhotoLibrary : public QObject {
@@ -87,12 +86,6 @@ private:
     void Arrived(const std::string& folder, std::uint64_t serial, const TFolderReading& reading);
     void Walked(std::uint64_t serial, const std::vector<std::string>& added,
                 const std::exception_ptr& error);
-    // Watches the folder from path (none for empty) whose identity is id, setting the watch
-    // again where the watcher let go of it or the identity changed.
-    void Watch(const std::string& folder, TFolder& f, const std::string& path, TFolderId id);
-    void Unwatch(const std::string& folder, TFolder& f);
-    void WatcherChanged(const QString& path);
-    void SettleTimeout();
     void PollTimeout();
     void SchedulePublish(bool soon);
     void Publish();
@@ -106,17 +99,13 @@ private:
     std::unordered_map<std::string, TFolder> Folders_;
     std::vector<std::string> Pictures_;
     std::set<std::string> Missing_;
-    bool EverWhole_ = false;                // every listed folder was read once
-    bool ToldPart_ = false;                 // some pictures were told before then
-    std::uint64_t Serial_ = 0;              // of the newest reading, add or listing
-    std::uint64_t Listed_ = 0;              // Serial_ at the newest Reread or SetFolders
-    int Reading_ = 0;                       // listed folders with a reading under way
-    std::set<std::uint64_t> Walks_;         // adds under way
-    QFileSystemWatcher* Watcher_ = nullptr; // the paths in Held_
-    std::set<std::string> Held_;            // what the watcher holds, as last checked
-    std::map<std::string, std::set<std::string>> WatchedBy_; // a watched path's folders
-    std::set<std::string> Changed_; // paths reported since the settle began
-    QTimer* Settle_ = nullptr;
+    bool EverWhole_ = false;        // every listed folder was read once
+    bool ToldPart_ = false;         // some pictures were told before then
+    std::uint64_t Serial_ = 0;      // of the newest reading, add or listing
+    std::uint64_t Listed_ = 0;      // Serial_ at the newest Reread or SetFolders
+    int Reading_ = 0;               // listed folders with a reading under way
+    std::set<std::uint64_t> Walks_; // adds under way
+    TFolderWatch* Watch_ = nullptr;
     QTimer* Poll_ = nullptr;
     QTimer* Pump_ = nullptr;    // starts the readings that are due
     QTimer* Publish_ = nullptr; // tells what has arrived, a few readings at a time
