@@ -131,9 +131,11 @@ void TPhotoLibrary::List(const TFolderList& folders, bool reread) {
         Reading_ -= f.Serial != 0 && !f.CheckOnly; // its reading goes on unheard
     }
     Folders_ = std::move(kept);
+    bool asked = false;
     for (const std::string& folder : Order_) {
         TFolder& f = Folders_.at(folder);
-        if (reread || f.State == TState::Unread) {
+        if (reread || (f.State == TState::Unread && f.Serial == 0)) {
+            asked = true;
             f.Asked = true;
             f.Trust = f.Serial == 0;
             f.AskedAgain = f.Serial != 0;
@@ -142,7 +144,9 @@ void TPhotoLibrary::List(const TFolderList& folders, bool reread) {
             Want(folder, true);
         }
     }
-    SchedulePublish(true);
+    // What is asked for is told once it has come; a list that only lost folders, at once.
+    if (!asked)
+        SchedulePublish(true);
 }
 
 void TPhotoLibrary::Want(const std::string& folder, bool soon) {

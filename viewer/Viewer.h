@@ -246,9 +246,10 @@ private:
     bool HasReport_ = false; // Reported_ awaits snapping
     QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
     bool ShapeSet_ = false;
-    std::string ShownPath_;            // the file of the photo on screen, empty for the placeholder
-    bool Paused_ = false;              // the pause command holds the slide show
-    bool Hovered_ = false;             // the pointer rests on the window
+    std::string ShownPath_; // the file of the photo on screen, empty for the placeholder
+    bool Paused_ = false;   // the pause command holds the slide show
+    bool Hovered_ = false;  // the pointer rests on the window
+
     TPhotoLibrary* Library_ = nullptr; // reads and watches the listed folders
     bool CatalogueRead_ = false;       // a whole reading of the catalogue has arrived
     bool OptionsWhenKnown_ = false;    // shown while the catalogue was read: open the options
