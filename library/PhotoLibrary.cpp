@@ -229,7 +229,10 @@ void TPhotoLibrary::Arrived(const std::string& folder, std::uint64_t serial,
     if (found == Folders_.end() || found->second.Serial != serial)
         return;
     TFolder& f = found->second;
-    const bool failedBefore = f.State == TState::Unreadable;
+    const TState before = f.State;
+    // A reading asked for is told; one the watch or the poll started, only when it changed
+    // something, so a poll costs no copy of the catalogue.
+    const bool tell = f.Asked || !f.Pictures || *f.Pictures != *reading.Pictures;
     f.Serial = 0;
     --Reading_;
     f.Ended = TClock::now();
@@ -241,7 +244,7 @@ void TPhotoLibrary::Arrived(const std::string& folder, std::uint64_t serial,
     f.State = reading.Error     ? TState::Unreadable
               : reading.Missing ? TState::Missing
                                 : TState::Present;
-    if (reading.Error && !failedBefore)
+    if (reading.Error && before != TState::Unreadable)
         emit ReadingFailed(reading.Error);
     // A folder that came or went since its probe is watched from elsewhere now.
     if (f.Again || f.Exists == reading.Missing) {
@@ -251,7 +254,8 @@ void TPhotoLibrary::Arrived(const std::string& folder, std::uint64_t serial,
         f.Due = f.Ended + FolderDelays::SettlingRecheck;
         Want(folder, false);
     }
-    SchedulePublish(false);
+    if (tell || f.State != before)
+        SchedulePublish(false);
 }
 
 void TPhotoLibrary::Add(const std::string& folder, bool recurse, const TFolderList& folders) {
