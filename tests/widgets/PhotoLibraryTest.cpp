@@ -67,6 +67,42 @@ protected:
     int MostThreads = 0;
 };
 
+TEST_F(PhotoLibraryTest, EachFolderHasItsOwnStateAndPictures) {
+    enum TMake { Present, Missing, FileInItsPlace, Denied };
+    const struct {
+        const char* name;
+        TMake make;
+        TPhotoLibrary::TState state;
+        std::size_t pictures;
+    } rows[] = {
+        {"present", Present, TPhotoLibrary::TState::Present, 2},
+        {"missing", Missing, TPhotoLibrary::TState::Missing, 0},
+        {"file", FileInItsPlace, TPhotoLibrary::TState::Missing, 0},
+        {"denied", Denied, TPhotoLibrary::TState::Unreadable, 0},
+    };
+    std::vector<std::string> folders;
+    for (const auto& row : rows) {
+        folders.push_back(Dir / row.name);
+        if (row.make == Present || row.make == Denied)
+            Folder(row.name, 2);
+        if (row.make == FileInItsPlace)
+            Dir.MakeFile(row.name, WholeJpeg);
+        if (row.make == Denied)
+            Fs.Deny(folders.back());
+    }
+    TPhotoLibrary& library = Start(folders);
+    ASSERT_TRUE(Until([&] { return !library.Busy(); }));
+    std::size_t pictures = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(library.StateOf(Dir / row.name), row.state);
+        pictures += row.pictures;
+    }
+    EXPECT_EQ(library.Pictures().size(), pictures);
+    EXPECT_EQ(library.Missing(), (std::set<std::string>{Dir / "missing", Dir / "file"}));
+    EXPECT_EQ(Failures, 1);
+}
+
 TEST_F(PhotoLibraryTest, AFolderRemovedAndMadeAgainIsWatchedAgain) {
     const std::string f = Folder("f", 1);
     TPhotoLibrary& library = Start({f});
