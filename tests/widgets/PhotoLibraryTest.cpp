@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -169,6 +171,26 @@ TEST_F(PhotoLibraryTest, AReadingSlowerThanThePollIsApplied) {
     Dir.MakeFile("share/1.jpg", WholeJpeg);
     EXPECT_TRUE(Until([&] { return Has(Dir / "share/1.jpg"); }));
     EXPECT_LE(MostThreads, 4);
+}
+
+TEST_F(PhotoLibraryTest, AFolderThatChangesWithoutPauseIsStillRead) {
+    const std::string f = Folder("f", 1);
+    TPhotoLibrary& library = Start({f});
+    ASSERT_TRUE(Until([&] { return !library.Busy(); }));
+
+    // Another program makes and removes a file there ten times a second, throughout.
+    QTimer churn;
+    bool made = false;
+    QObject::connect(&churn, &QTimer::timeout, [&] {
+        if (made)
+            std::filesystem::remove(Dir / "f/scratch.tmp");
+        else
+            Dir.MakeFile("f/scratch.tmp");
+        made = !made;
+    });
+    churn.start(100);
+    Dir.MakeFile("f/new.jpg", WholeJpeg);
+    EXPECT_TRUE(Until([&] { return Has(Dir / "f/new.jpg"); }));
 }
 
 TEST_F(PhotoLibraryTest, AnUnreadableFolderLeavesTheOthersReadAndWatched) {
