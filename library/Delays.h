@@ -23,6 +23,9 @@ inline constexpr milliseconds StampSpell{500};
 inline constexpr milliseconds UnchangedPatience{5000};
 // How soon a folder holding files still being written is read again to take them.
 inline constexpr milliseconds SettlingRecheck{1000};
+// A reading thread at one folder this long is taken for hung (a stalled share): another may
+// start beside it, so the other folders go on being read.
+inline constexpr milliseconds HungAfter{5000};
 // How often the first reading of the folders hands over what it has found so far.
 inline constexpr milliseconds PartInterval{250};
 } // namespace FolderDelays

@@ -14,8 +14,9 @@
 
 namespace {
 
-// Enough for a few hung shares beside the folders still to read; never one per request.
+// Threads at work at once, and in all with those stuck at hung shares: never one per request.
 constexpr int ReadingThreads = 4;
+constexpr int ReadingThreadsCap = 16;
 
 std::chrono::milliseconds PollInterval() {
     bool ok = false;
@@ -61,7 +62,7 @@ template <class Fn> void TPhotoLibrary::Post(const std::shared_ptr<TMailbox>& ma
 
 TPhotoLibrary::TPhotoLibrary(const TFileSystem& fs, QObject* parent)
     : QObject(parent), Fs_(fs), Mailbox_(std::make_shared<TMailbox>()),
-      Pool_(std::make_unique<TReadingPool>(ReadingThreads)) {
+      Pool_(std::make_unique<TReadingPool>(ReadingThreads, ReadingThreadsCap)) {
     Mailbox_->Receiver = this;
     Watch_ = new TFolderWatch(this);
     connect(Watch_, &TFolderWatch::FoldersChanged, this, [this](const auto& folders) {
@@ -292,6 +293,7 @@ void TPhotoLibrary::Walked(std::uint64_t serial, const std::vector<std::string>&
 }
 
 void TPhotoLibrary::PollTimeout() {
+    Pool_->Nudge(); // where every thread is stuck at a hung share
     Watch_->Recheck();
     for (const std::string& folder : Order_) {
         TFolder& f = Folders_.at(folder);

@@ -25,7 +25,13 @@ public:
     // From now on FolderExists, FileExists and ReadFile of path wait for Release.
     void Stall(const std::string& path) {
         std::lock_guard<std::mutex> lock(Lock_);
-        Stalled_ = path;
+        Stalled_ = {path};
+        Released_ = false;
+    }
+    // Stalls path too, beside those stalled already.
+    void StallAlso(const std::string& path) {
+        std::lock_guard<std::mutex> lock(Lock_);
+        Stalled_.insert(path);
         Released_ = false;
     }
     // Lets every call waiting so far, and every later one, go on.
@@ -147,7 +153,7 @@ public:
 private:
     void Wait(const std::string& path) const {
         std::unique_lock<std::mutex> lock(Lock_);
-        if (path != Stalled_)
+        if (Stalled_.count(path) == 0)
             return;
         ++Reached_;
         ++Waiting_;
@@ -166,6 +172,6 @@ private:
     mutable std::map<std::string, int> Listings_;
     mutable int Waiting_ = 0;
     mutable int Reached_ = 0;
-    std::string Stalled_;
+    std::set<std::string> Stalled_;
     bool Released_ = true;
 };

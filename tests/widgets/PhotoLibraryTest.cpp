@@ -160,6 +160,20 @@ TEST_F(PhotoLibraryTest, AHungFolderKeepsOneThreadHoweverOftenItIsPolled) {
     EXPECT_TRUE(Until([&] { return Has(Dir / "hung/0.jpg") && !library.Busy(); }));
 }
 
+TEST_F(PhotoLibraryTest, ManyHungSharesHoldBackOnlyTheirOwnFolders) {
+    qputenv("GLIMMORA_POLL_INTERVAL_MS", "20");
+    std::vector<std::string> folders;
+    for (int i = 0; i < 6; ++i) {
+        folders.push_back(Folder("hung" + std::to_string(i), 1));
+        Fs.StallAlso(folders.back());
+    }
+    const std::string good = Folder("good", 1);
+    folders.push_back(good);
+    Start(folders);
+    EXPECT_TRUE(Until([&] { return Has(Dir / "good/0.jpg"); }));
+    EXPECT_LE(MostThreads, 16);
+}
+
 TEST_F(PhotoLibraryTest, AReadingSlowerThanThePollIsApplied) {
     qputenv("GLIMMORA_POLL_INTERVAL_MS", "20");
     const std::string share = Folder("share", 1);
