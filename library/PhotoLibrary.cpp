@@ -160,6 +160,10 @@ void TPhotoLibrary::Want(const std::string& folder, bool soon) {
     const TClock::time_point now = TClock::now();
     const TClock::time_point due = soon ? now : std::max(now, f.Ended + FolderDelays::RereadGap);
     f.Due = std::min(f.Due, due);
+    if (f.Due <= now) {
+        Start(folder, f); // not a turn of the event loop later: the start waits for it
+        return;
+    }
     if (!Pump_->isActive() || Pump_->remainingTime() > Ms(f.Due - now))
         Pump_->start(Ms(f.Due - now));
 }
@@ -305,12 +309,18 @@ void TPhotoLibrary::PollTimeout() {
 }
 
 void TPhotoLibrary::SchedulePublish(bool soon) {
+    if (soon) {
+        Publish_->start(0);
+        return;
+    }
     // The last reading told at once; while others go on, what has come every PartInterval,
     // the first pictures found at once.
-    if (soon || Reading_ == 0 || (!EverWhole_ && !ToldPart_))
-        Publish_->start(0);
-    else if (!Publish_->isActive())
+    if (Reading_ == 0 || (!EverWhole_ && !ToldPart_)) {
+        Publish_->stop();
+        Publish();
+    } else if (!Publish_->isActive()) {
         Publish_->start(FolderDelays::PartInterval);
+    }
 }
 
 void TPhotoLibrary::Publish() {

@@ -87,6 +87,8 @@ private:
     void Walked(std::uint64_t serial, const std::vector<std::string>& added,
                 const std::exception_ptr& error);
     void PollTimeout();
+    // Tells what has come: with soon a turn of the event loop later, else at once when no
+    // other reading is under way (or nothing was told yet), or within PartInterval.
     void SchedulePublish(bool soon);
     void Publish();
     // Posts fn to the window's thread unless the library has ended.
