@@ -249,8 +249,6 @@ void TPhotoLibrary::Arrived(const std::string& folder, std::uint64_t serial,
     f.State = reading.Error     ? TState::Unreadable
               : reading.Missing ? TState::Missing
                                 : TState::Present;
-    if (reading.Error && before != TState::Unreadable)
-        emit ReadingFailed(reading.Error);
     // A folder that came or went since its probe is watched from elsewhere now.
     if (f.Again || f.Exists == reading.Missing) {
         f.Again = false;
@@ -259,8 +257,12 @@ void TPhotoLibrary::Arrived(const std::string& folder, std::uint64_t serial,
         f.Due = f.Ended + FolderDelays::SettlingRecheck;
         Want(folder, false);
     }
+    const bool failed = reading.Error && before != TState::Unreadable;
     if (tell || f.State != before)
         SchedulePublish(false);
+    // Last: the error box may run an event loop that changes the folders.
+    if (failed)
+        emit ReadingFailed(reading.Error);
 }
 
 void TPhotoLibrary::Add(const std::string& folder, bool recurse, const TFolderList& folders) {
