@@ -24,15 +24,6 @@ void AddIgnoringDuplicate(const std::string& path, TFolderList& folders) {
     }
 }
 
-// The folder's path followed by the entry's name, with one separator between them also where
-// the folder's path ends in one ("/", "C:\\").
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    std::string path = folder;
-    if (path.empty() || (path.back() != PathDelim && path.back() != '/'))
-        path.push_back(PathDelim);
-    return path.append(name);
-}
-
 // AddSubfolders' walk. A folder entered before in the same walk (a link back up the tree, or a
 // second link to one folder) is not entered again, so every walk ends; folders on file systems
 // that only present the system's state are left out. With listings, each folder's pictures
@@ -68,7 +59,7 @@ public:
             Fs_.EnumerateSubfolders(folder, onSubfolder);
         }
         for (const std::string& name : names) {
-            const std::string path = JoinPath(folder, name);
+            const std::string path = Path::Join(folder, name);
             if (Fs_.IsPseudoFolder(path))
                 continue;
             AddIgnoringDuplicate(path, Folders_);
@@ -155,12 +146,12 @@ void TViewerPictures::ScanFolder(const std::string& folder, const TListings* lis
     const auto listed = listings ? listings->find(folder) : TListings::const_iterator();
     if (!listings || listed == listings->end()) {
         Fs_.EnumeratePictures(
-            folder, [&](const std::string& name) { Pictures.push_back(JoinPath(folder, name)); },
+            folder, [&](const std::string& name) { Pictures.push_back(Path::Join(folder, name)); },
             AllFormats);
         return;
     }
     const std::string& names = listed->second;
-    const std::string prefix = JoinPath(folder, "");
+    const std::string prefix = Path::Join(folder, "");
     for (size_t start = 0, end; start < names.size(); start = end + 1) {
         end = names.find('\0', start);
         Pictures.emplace_back(prefix).append(names, start, end - start);

@@ -25,6 +25,18 @@ struct TFolderId {
     }
 };
 
+// A file's size and time of last change: equal stamps of one file taken apart in time say no
+// one wrote to it meanwhile.
+struct TFileStamp {
+    bool Exists = false;
+    std::uint64_t Size = 0;
+    std::int64_t Time = 0; // nanoseconds since 1970-01-01 UTC
+    bool operator==(const TFileStamp& o) const {
+        return Exists == o.Exists && Size == o.Size && Time == o.Time;
+    }
+    bool operator!=(const TFileStamp& o) const { return !(*this == o); }
+};
+
 class TFileSystem {
 public:
     virtual ~TFileSystem() = default;
@@ -87,9 +99,27 @@ public:
     virtual std::vector<unsigned char> ReadFile(const std::string& path) const {
         return Native().ReadFile(path);
     }
+    // The file's stamp (links followed); Exists false when it cannot be read. Wrappers ask the
+    // native file system.
+    virtual TFileStamp FileStamp(const std::string& path) const { return Native().FileStamp(path); }
+
     // No picture within the decoder's limits needs a bigger file.
     static constexpr long long MaxFileBytes = 1LL << 30;
 
     // The file system of this platform.
     static const TFileSystem& Native();
 };
+
+// Paths with the platform's separators ('/' is taken as one on Windows too), as text: nothing
+// is looked up on disk.
+namespace Path {
+// The folder's path, one separator, then the name (no second separator where the folder's path
+// ends in one: "/", "C:\\").
+std::string Join(const std::string& folder, const std::string& name);
+// The path without its last part; the root keeps its separator ("/a" gives "/"); "" at the top.
+std::string Parent(const std::string& path);
+// The last part of the path, trailing separators left out.
+std::string Name(const std::string& path);
+// The name's extension with its dot (".jpg"); "" for none.
+std::string Extension(const std::string& path);
+} // namespace Path

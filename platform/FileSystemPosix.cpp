@@ -170,6 +170,22 @@ public:
         return bytes;
     }
 
+    TFileStamp FileStamp(const std::string& path) const override {
+        struct stat st {};
+        TFileStamp stamp;
+        if (stat(path.c_str(), &st) != 0)
+            return stamp;
+        stamp.Exists = true;
+        stamp.Size = static_cast<std::uint64_t>(st.st_size);
+#ifdef __APPLE__
+        const timespec& changed = st.st_mtimespec;
+#else
+        const timespec& changed = st.st_mtim;
+#endif
+        stamp.Time = std::int64_t{changed.tv_sec} * 1000000000 + changed.tv_nsec;
+        return stamp;
+    }
+
     TFolderId EnterFolder(const std::string& path) const override {
         // Entering needs search permission only: a folder that cannot be listed is entered,
         // and its enumerations yield nothing. A descriptor that asks for no access, not a

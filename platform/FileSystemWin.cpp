@@ -112,6 +112,22 @@ public:
         return bytes;
     }
 
+    TFileStamp FileStamp(const std::string& path) const override {
+        // Between 1601-01-01 and 1970-01-01, in the 100 ns units of a FILETIME.
+        constexpr std::int64_t UnixEpoch = 116444736000000000;
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        TFileStamp stamp;
+        if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data))
+            return stamp;
+        stamp.Exists = true;
+        stamp.Size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+        const std::int64_t written =
+            static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      data.ftLastWriteTime.dwLowDateTime);
+        stamp.Time = (written - UnixEpoch) * 100;
+        return stamp;
+    }
+
     TFolderId EnterFolder(const std::string& path) const override {
         // Opening the folder for traversal asks what entering it as the current directory
         // would, and gives the same error codes; a folder that cannot be listed is entered, and

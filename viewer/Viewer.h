@@ -22,13 +22,11 @@
 #include <string>
 
 class QAction;
-class QFileSystemWatcher;
 class QMenu;
 class QPainter;
-class TCatalogueScanner;
-struct TCatalogueScan;
 class QTimer;
 class TAutostart;
+class TPhotoLibrary;
 class TPictureLoader;
 struct TLoaded;
 class TFileSystem;
@@ -213,11 +211,8 @@ private:
     void WindowMoved(QPoint at);
     void MoveSettleTimeout();
     void CreateCatalogue();
-    void CatalogueScanned(const TCatalogueScan& scan);
-    void WatchFolders(const TCatalogueScan& scan);
-    void WatcherChange();
-    void WatchFeedTimeout();
-    void ShowWatchPoll();
+    void CataloguePartRead();
+    void CatalogueRead();
 
     const TFileSystem* Fs_;
     std::function<std::vector<TWorkArea>()> WorkAreas_;
@@ -258,18 +253,11 @@ private:
     std::string ShownPath_; // the file of the photo on screen, empty for the placeholder
     bool Paused_ = false;   // the pause command holds the slide show
     bool Hovered_ = false;  // the pointer rests on the window
-    TCatalogueScanner* Scanner_ = nullptr;
-    QFileSystemWatcher* Watcher_ = nullptr; // the listed folders, and parents of missing ones
-    QTimer* WatchSettle_ = nullptr;         // a quiet spell after the watcher's last report
-    QTimer* WatchPoll_ = nullptr;           // the periodic rescan where watching cannot see
-    QStringList WatchPaths_;                // what the watcher was last given
-    QStringList PendingWatch_;              // of those, the ones still to be added
-    QTimer* WatchFeed_ = nullptr;           // adds PendingWatch_ a few at a time
-    int WatchFailed_ = 0;                   // folders the watcher could not take
-    bool WatchUnseen_ = false;              // some folder is on a network file system
-    bool CatalogueRead_ = false;            // a whole reading of the catalogue has arrived
-    bool OptionsWhenKnown_ = false;         // shown while the catalogue was read: open the options
-                                            // dialog if it turns out empty
+
+    TPhotoLibrary* Library_ = nullptr; // reads and watches the listed folders
+    bool CatalogueRead_ = false;       // a whole reading of the catalogue has arrived
+    bool OptionsWhenKnown_ = false;    // shown while the catalogue was read: open the options
+                                       // dialog if it turns out empty
 };
 
 extern TViewer* Viewer;

@@ -3,7 +3,7 @@
 
 #include "Application.h"
 #include "Autostart.h"
-#include "CatalogueScanner.h"
+#include "PhotoLibrary.h"
 #include "PictureLoader.h"
 #include "ShowInFolder.h"
 #include "Timer.h"
@@ -98,7 +98,7 @@ void TViewer::ApplyExtras() {
     CheckSwitches();
     ViewerPictures->Shuffle = ViewerOptions->ShuffleDeck;
     ViewerPictures->AllFormats = ViewerOptions->AllPictureFormats;
-    Scanner_->AllFormats = ViewerOptions->AllPictureFormats;
+    Library_->AllFormats = ViewerOptions->AllPictureFormats;
     Loader().AllFormats = ViewerOptions->AllPictureFormats;
     UpdateHold();
     update();

@@ -6,23 +6,22 @@
 // Rows, each best of N after a round that warms the caches (wall and CPU of this process):
 //   start before   the settings loaded with every folder checked to exist, then Rebuild: what
 //                  the window's thread did before the viewer could come up
-//   start after    the settings loaded, then TCatalogueScanner::Rescan: what it does now
-//   complete       from the Rescan until the catalogue arrives on the window's thread
+//   start after    the settings loaded, then TPhotoLibrary::Reread: what it does now
+//   complete       from the Reread until the catalogue arrives on the window's thread, each
+//                  folder watched on the way
 //   arrive         taking the arrived catalogue in (the handler on the window's thread)
-//   watch step     200 of its folders given to the watcher, one step of the window's thread
 //   remove before  all folders but one removed one by one, each RemoveFolder rebuilding (only
 //                  with --remove-before: it takes minutes at 1,000 folders)
-//   remove after   the same folders taken out of the list, then one Rescan
+//   remove after   the same folders taken out of the list, then SetFolders
 #include "BenchTiming.h"
-#include "CatalogueScanner.h"
 #include "FileSystem.h"
+#include "PhotoLibrary.h"
 #include "RegFileStore.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileSystemWatcher>
 
 #include <chrono>
 #include <cstdio>
@@ -53,34 +52,27 @@ void MakeTree(const std::string& root, int folders, int files, TViewerOptions& o
 
 // Runs one Rescan (or the given start of one) and waits for its arrival, timing both parts.
 struct TScanTimes {
-    TTiming Start, Complete, Arrive, Watch;
+    TTiming Start, Complete, Arrive;
     size_t Pictures = 0;
 };
 
-TScanTimes TimeScan(TCatalogueScanner& scanner, const std::function<void()>& start) {
+TScanTimes TimeScan(TPhotoLibrary& library, const std::function<void()>& start) {
     TScanTimes times;
     QEventLoop loop;
     std::chrono::steady_clock::time_point begun;
     TViewerPictures catalogue(nullptr, 1u);
-    const auto connection =
-        QObject::connect(&scanner, &TCatalogueScanner::Scanned, [&](const TCatalogueScan& scan) {
-            times.Complete.Wall =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun)
-                    .count();
-            // What the viewer does with it on the window's thread: the catalogue taken in, then
-            // its folders given to the watcher 200 at a time, one step of the event loop each.
-            times.Arrive = Time([&] {
-                catalogue.Pictures = scan.Pictures;
-                catalogue.MissingFolders = scan.Missing;
-            });
-            QStringList paths;
-            for (size_t i = 0; i < scan.Watch.size() && i < 200; ++i)
-                paths.append(QString::fromStdString(scan.Watch[i]));
-            QFileSystemWatcher watcher;
-            times.Watch = Time([&] { watcher.addPaths(paths); });
-            times.Pictures = catalogue.Pictures.size();
-            loop.quit();
+    const auto connection = QObject::connect(&library, &TPhotoLibrary::CatalogueRead, [&] {
+        times.Complete.Wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun)
+                .count();
+        // What the viewer does with it on the window's thread.
+        times.Arrive = Time([&] {
+            catalogue.Pictures = library.Pictures();
+            catalogue.MissingFolders = library.Missing();
         });
+        times.Pictures = catalogue.Pictures.size();
+        loop.quit();
+    });
     begun = std::chrono::steady_clock::now();
     times.Start = Time(start);
     loop.exec();
@@ -122,9 +114,9 @@ int main(int argc, char** argv) {
         saved.SaveToRegistry();
     }
     const TFileSystem& fs = TFileSystem::Native();
-    TCatalogueScanner scanner(fs);
+    TPhotoLibrary library(fs);
 
-    std::vector<TTiming> before, after, complete, arrive, watch, removeAfter;
+    std::vector<TTiming> before, after, complete, arrive, removeAfter;
     size_t pictures = 0;
     for (int r = 0; r <= repetitions; ++r) {
         TViewerOptions old(std::make_shared<TRegFileStore>(settings));
@@ -137,14 +129,14 @@ int main(int argc, char** argv) {
         });
         TViewerOptions now(std::make_shared<TRegFileStore>(settings));
         TTiming load;
-        const TScanTimes s = TimeScan(scanner, [&] {
+        const TScanTimes s = TimeScan(library, [&] {
             load = Time([&] { now.LoadFromRegistry(); });
-            scanner.Rescan(now.Directories);
+            library.Reread(now.Directories);
         });
-        const TScanTimes rm = TimeScan(scanner, [&] {
+        const TScanTimes rm = TimeScan(library, [&] {
             while (now.Directories.Count() > 1)
                 now.Directories.Delete(now.Directories.Count() - 1);
-            scanner.Rescan(now.Directories);
+            library.SetFolders(now.Directories);
         });
         pictures = s.Pictures;
         if (r == 0)
@@ -153,7 +145,6 @@ int main(int argc, char** argv) {
         after.push_back(s.Start);
         complete.push_back({s.Complete.Wall, 0});
         arrive.push_back(s.Arrive);
-        watch.push_back(s.Watch);
         removeAfter.push_back(rm.Start);
     }
     std::printf("%zu pictures in %d folders, best of %d, milliseconds\n", pictures, folders,
@@ -166,7 +157,6 @@ int main(int argc, char** argv) {
     row("start after", Best(after));
     row("complete", Best(complete));
     row("arrive", Best(arrive));
-    row("watch step", Best(watch));
     if (removeBefore) {
         TViewerOptions loaded(std::make_shared<TRegFileStore>(settings));
         loaded.LoadFromRegistry();

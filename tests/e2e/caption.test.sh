@@ -21,6 +21,7 @@ PY
 read -r wa_x wa_y _ _ <<<"$(work_area)"
 write_settings Directory1="$pictures" TimerDelay=0 ViewerLeft=$((wa_x + 200)) ViewerTop=$((wa_y + 150))
 start_glimmora
+wait_catalogue # the keys below step through it
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 focus_window "$viewer"
 mark_trace

@@ -24,6 +24,7 @@ no_slide_until() {
 }
 
 start_glimmora
+wait_catalogue # the keys below step through it
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 stable_geometry "$viewer" >/dev/null || fail "the viewer did not settle"
 mark_trace

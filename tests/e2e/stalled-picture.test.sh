@@ -28,6 +28,7 @@ trap 'status=$?; rm -f "$control"; (exit $status); e2e_cleanup' EXIT
 
 start_glimmora
 wait_trace 10 shown || fail "the viewer was not shown"
+wait_catalogue # Right steps through the catalogue: before it has come there is nothing to show
 viewer=$(wait_window 10 "Glimmora Viewer" "$GLIMMORA_PID") || fail "no viewer window"
 focus_window "$viewer"
 mark_trace

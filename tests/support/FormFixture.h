@@ -4,7 +4,7 @@
 // area of the test's own, with the error boxes collected instead of shown.
 
 #include "Application.h"
-#include "CatalogueScanner.h"
+#include "PhotoLibrary.h"
 #include "PictureLoader.h"
 #include "TestSettingsStore.h"
 #include "TestSupport.h"
@@ -90,7 +90,7 @@ protected:
     virtual void StopForms() {
         Viewer_.reset();
         const QDeadlineTimer deadline(20000);
-        while (TCatalogueScanner::ThreadsRunning() > 0 && !deadline.hasExpired())
+        while (TPhotoLibrary::ThreadsRunning() > 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         TPictureLoader::WaitForThreads(static_cast<int>(deadline.remainingTime()));
     }

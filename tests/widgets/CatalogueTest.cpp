@@ -1,10 +1,9 @@
-// The catalogue read off the window's thread: a stalled folder holds up nothing, a newer scan
-// supersedes an older one, and whether the options dialog opens at start waits for the
+// The catalogue read off the window's thread: a stalled folder holds up nothing but its own
+// pictures, and whether the options dialog opens at start waits for the
 // catalogue.
+#include "EventWait.h"
 #include "StallingFileSystem.h"
 #include "ViewerFixture.h"
-
-#include <QDeadlineTimer>
 
 namespace {
 
@@ -20,14 +19,11 @@ protected:
 
     // Handles events until the condition holds (at most 20 s, a failure past that).
     template <class Condition> void WaitUntil(Condition condition) {
-        const QDeadlineTimer deadline(20000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(condition());
+        ASSERT_TRUE(ProcessEventsUntil(condition));
     }
 
     void WaitForThreads() {
-        WaitUntil([] { return TCatalogueScanner::ThreadsRunning() == 0; });
+        WaitUntil([] { return TPhotoLibrary::ThreadsRunning() == 0; });
         QCoreApplication::processEvents();
     }
 
@@ -41,7 +37,7 @@ protected:
     TStallingFileSystem Fs;
 };
 
-TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
+TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndItsReadingIsDroppedOnceUnlisted) {
     const std::string a = Folder("a", 2);
     const std::string stalled = Folder("stalled", 3);
     Settings([&](TViewerOptions& o) {
@@ -57,9 +53,9 @@ TEST_F(CatalogueTest, AStalledFolderHoldsUpNothingAndANewerScanSupersedesIt) {
     WaitForCatalogue();
     EXPECT_EQ(viewer.ViewerPictures->Pictures,
               (std::vector<std::string>{a + PathDelim + "0.jpg", a + PathDelim + "1.jpg"}));
-    EXPECT_EQ(TCatalogueScanner::ThreadsRunning(), 1); // the stalled one, abandoned
+    WaitUntil([] { return TPhotoLibrary::ThreadsRunning() == 1; }); // the stalled one, abandoned
 
-    // The stall ends: what the superseded scan read is dropped.
+    // The stall ends: what the reading of the folder no longer listed found is dropped.
     Fs.Release();
     WaitForThreads();
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 2u);
@@ -118,7 +114,7 @@ TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
     WaitForThreads();
 }
 
-TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
+TEST_F(CatalogueTest, AnAddListsItsFoldersAtOnceAndAStalledOneHoldsBackOnlyItsOwnPictures) {
     const std::string a = Folder("a", 1);
     const std::string root = Folder("root", 1);
     const std::string stalled = Folder("root/stalled", 2);
@@ -126,16 +122,14 @@ TEST_F(CatalogueTest, AnAddSupersededByARescanStillListsItsFolders) {
     Fs.Stall(stalled);
     TViewer& viewer = StartViewer(nullptr, &Fs);
     viewer.AddCatalogueFolder(root, true);
-    WaitUntil([&] { return Fs.Reached() == 1; });
-    viewer.RescanCatalogue();
-    WaitForCatalogue();
-    EXPECT_EQ(viewer.ViewerPictures->Pictures, std::vector<std::string>{a + PathDelim + "0.jpg"});
+    WaitUntil([&] { return viewer.ViewerPictures->Pictures.size() == 2; });
+    EXPECT_EQ(Current().Directories.Items(), (std::vector<std::string>{a, root, stalled}));
+    EXPECT_TRUE(viewer.CatalogueBusy());
 
     Fs.Release();
-    WaitForThreads();
     WaitForCatalogue();
-    EXPECT_EQ(Current().Directories.Items(), (std::vector<std::string>{a, root, stalled}));
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 4u);
+    EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(CatalogueTest, TheOptionsDialogOpensAtStartOnlyWhenTheCatalogueTurnsOutEmpty) {
