@@ -137,6 +137,8 @@ void TViewer::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     ApplyFrameHints(this);
+    // The map asks the window manager for the window's place as a move does.
+    OwnMoves_.Requested(Bounds_.topLeft(), SteadyMilliseconds());
     try {
         FormShow();
     } catch (const std::exception& e) {
@@ -288,6 +290,14 @@ void TViewer::WindowMoved(QPoint at) {
     // and during the viewer's own drag the drag decides.
     if (Dragging_ || OwnMoves_.Recent(at))
         return;
+    // A compositor that places windows itself (sway centres a floating window when it maps it
+    // and after each resize) answers the viewer's own map, move or resize with a place of its
+    // choosing. The user's place stays the one asked for; a move of the user's (the window
+    // manager's drag) holds a button down.
+    if (OwnMoves_.Pending(SteadyMilliseconds()) && !PointerButtonHeld(this)) {
+        Trace("placed", QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+        return;
+    }
     Reported_ = at;
     HasReport_ = true;
     // Where the window really is, for what comes next; snapped once the move has ended.
