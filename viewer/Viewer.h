@@ -211,6 +211,7 @@ private:
     TPictureLoader& Loader();
     void Image1MouseDown(QMouseEvent* event);
     void WindowMoved(QPoint at);
+    void WindowResized();
     void MoveSettleTimeout();
     void CreateCatalogue();
     void CatalogueScanned(const TCatalogueScan& scan);

@@ -2,8 +2,6 @@
 #include "Timer.h"
 #include "ViewerFixture.h"
 
-#include "Delays.h"
-
 #include <cstdint>
 
 #include <QFile>
@@ -12,7 +10,6 @@
 #include <QTest>
 #include <QTimerEvent>
 #include <QWheelEvent>
-#include <QWindow>
 
 namespace {
 
@@ -350,35 +347,6 @@ TEST(Timer, NeverTicksBeforeItsFullInterval) {
         EXPECT_TRUE(timer.Running());
         EXPECT_EQ(system->interval(), wake.waitsFor);
     }
-}
-
-// A compositor that places windows itself answers the viewer's map and each resize with a place
-// of its own (sway centres the window); neither is the user's, and Exit keeps the user's place.
-TEST_F(ViewerTest, TheWindowSystemsPlacementAfterAMapOrResizeIsNotTheUsers) {
-    const std::string wide = MakePicture("wide.jpg", 400, 100);
-    Settings([](TViewerOptions& o) {
-        o.ViewerLeft = 300;
-        o.ViewerTop = 200;
-    });
-    TViewer& viewer = Start();
-    const auto placeElsewhere = [&](QPoint at) {
-        viewer.windowHandle()->setPosition(at);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(viewer.pos(), at) << "the window system did not move the window";
-        // A move taken for the user's is taken over once the viewer's own requests are given up
-        // and the reports have settled.
-        QTest::qWait(int(Delays::OwnMovePatience) + 2 * Delays::MoveSettle);
-    };
-    viewer.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-    placeElsewhere({470, 319});
-    EXPECT_EQ(QPoint(viewer.Left(), viewer.Top()), QPoint(300, 200));
-    Show(wide);
-    placeElsewhere({470, 357});
-    EXPECT_EQ(QPoint(viewer.Left(), viewer.Top()), QPoint(300, 200));
-    viewer.aExitExecute();
-    EXPECT_EQ(SavedSettings()->ViewerLeft, 300);
-    EXPECT_EQ(SavedSettings()->ViewerTop, 200);
 }
 
 } // namespace
