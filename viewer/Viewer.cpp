@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Autostart.h"
+#include "CompositorPlace.h"
 #include "Delays.h"
 #include "FileSystem.h"
 #include "Placeholder.h"
@@ -295,6 +296,9 @@ void TViewer::moveEvent(QMoveEvent* event) {
 }
 
 void TViewer::WindowResized() {
+    // Before the window is on screen its size comes from Qt, not from the window manager.
+    if (!windowHandle()->isExposed())
+        return;
     OwnMoves_.Resized(windowHandle()->position());
 }
 
@@ -312,6 +316,7 @@ void TViewer::WindowMoved(QPoint at) {
     // the release.
     if (OwnMoves_.Placed(SteadyMilliseconds(), HasReport_ || PointerButtonHeld(this))) {
         Trace("placed", QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+        AskToBePlaced();
         return;
     }
     Reported_ = at;
@@ -320,6 +325,11 @@ void TViewer::WindowMoved(QPoint at) {
     if (!OwnMoves_.Pending(SteadyMilliseconds()))
         Bounds_.moveTopLeft(at);
     MoveSettle_->start();
+}
+
+void TViewer::AskToBePlaced() {
+    if (AskCompositorToPlace(this, Bounds_.topLeft()))
+        OwnMoves_.Requested(Bounds_.topLeft(), SteadyMilliseconds());
 }
 
 void TViewer::MoveSettleTimeout() {

@@ -212,6 +212,8 @@ private:
     void Image1MouseDown(QMouseEvent* event);
     void WindowMoved(QPoint at);
     void WindowResized();
+    // Asks a compositor that places windows itself to put the window at Bounds_.
+    void AskToBePlaced();
     void MoveSettleTimeout();
     void CreateCatalogue();
     void CatalogueScanned(const TCatalogueScan& scan);

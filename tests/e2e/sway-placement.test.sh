@@ -1,7 +1,7 @@
 # desktop: --sway
 # On sway, which floats the frame and centres it when it maps it and after every resize, the
-# centring is not taken for the user's move: Exit saves the settings' place moved by the user's
-# drag, not the centre.
+# frame is where the settings put it (asked of sway), the centring is not taken for the user's
+# move, and Exit saves the place the user dragged the frame to.
 source "$(dirname "$0")/lib.sh"
 
 pictures=$E2E_TMP/pictures
@@ -26,6 +26,8 @@ def walk(node):
 walk(json.load(sys.stdin))' "$1"
 }
 [ "$(sway_node_type "$viewer")" = floating_con ] || fail "sway does not float the viewer"
+wait_for 10 geometry_is "$viewer" "$left $top 340 161" ||
+  fail "the viewer is at $(window_geometry "$viewer"), expected $left $top 340 161"
 
 # The first picture resizes the frame, and sway centres it again.
 read -r x y <<<"$(window_center "$viewer")"
@@ -34,8 +36,8 @@ mark_trace
 click 5
 wait_trace 10 title || fail "the wheel brought no picture"
 wait_trace 10 placed || fail "the program did not see sway place the frame"
-read -r _ _ w h <<<"$(stable_geometry "$viewer")"
-[ "$w $h" = "340 255" ] || fail "the first picture made the frame ${w}x$h, expected 340x255"
+wait_for 10 geometry_is "$viewer" "$left $top 340 255" ||
+  fail "after the first picture the viewer is at $(window_geometry "$viewer"), expected $left $top 340 255"
 if [ -n "${E2E_ARTIFACTS:-}" ]; then
   mkdir -p "$E2E_ARTIFACTS"
   $SWAY_CLIENT grim - >"$E2E_ARTIFACTS/sway-placement.png" || note "no screenshot"
@@ -51,6 +53,8 @@ for i in 1 2 3 4 5; do
 done
 mouse_up 1
 wait_trace 10 mouse-up || fail "the drag did not end"
+wait_for 10 geometry_is "$viewer" "$((left + 60)) $((top + 50)) 340 255" ||
+  fail "dragged, the viewer is at $(window_geometry "$viewer"), expected $((left + 60)) $((top + 50)) 340 255"
 
 # Exit from the menu on the picture (sway has no tray here).
 read -r x y <<<"$(window_center "$viewer")"
