@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "CatalogueScanner.h"
+#include "PathText.h"
 #include "Trace.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
@@ -135,7 +136,7 @@ void TViewer::CatalogueScanned(const TCatalogueScan& scan) {
 void TViewer::WatchFolders(const TCatalogueScan& scan) {
     QStringList paths;
     for (const std::string& folder : scan.Watch)
-        paths.append(QFile::decodeName(QByteArray::fromStdString(folder)));
+        paths.append(PathText(folder));
     WatchUnseen_ = scan.Unwatched;
     if (paths != WatchPaths_) {
         WatchPaths_ = paths;
