@@ -1,22 +1,10 @@
 #include "FolderWatch.h"
 
 #include "Delays.h"
+#include "PathText.h"
 
-#include <QFile>
 #include <QFileSystemWatcher>
 #include <QTimer>
-
-namespace {
-
-QString QtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string StdPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-} // namespace
 
 TFolderWatch::TFolderWatch(QObject* parent)
     : QObject(parent), Watcher_(new QFileSystemWatcher(this)), Settle_(new QTimer(this)) {
@@ -24,7 +12,7 @@ TFolderWatch::TFolderWatch(QObject* parent)
     Settle_->setInterval(Delays::WatchSettle);
     connect(Settle_, &QTimer::timeout, this, &TFolderWatch::SettleTimeout);
     connect(Watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
-        Changed_.insert(StdPath(path));
+        Changed_.insert(PathBytes(path));
         // Not restarted by later reports: files that change without pause are still read.
         if (!Settle_->isActive())
             Settle_->start();
@@ -40,10 +28,10 @@ void TFolderWatch::Watch(const std::string& folder, const std::string& path, TFo
             FoldersAt_[path].insert(folder);
     } else if (!(found->second.Id == id) && Held_.erase(path)) {
         // A disk mounted over the folder, or taken off: the old watch sees the other one.
-        Watcher_->removePath(QtPath(path));
+        Watcher_->removePath(PathText(path));
     }
     Folders_[folder].Id = id;
-    if (!path.empty() && Held_.count(path) == 0 && Watcher_->addPath(QtPath(path)))
+    if (!path.empty() && Held_.count(path) == 0 && Watcher_->addPath(PathText(path)))
         Held_.insert(path);
 }
 
@@ -56,7 +44,7 @@ void TFolderWatch::Unwatch(const std::string& folder) {
         at->second.erase(folder);
         if (at->second.empty()) {
             if (Held_.erase(at->first))
-                Watcher_->removePath(QtPath(at->first));
+                Watcher_->removePath(PathText(at->first));
             FoldersAt_.erase(at);
         }
     }
@@ -77,7 +65,7 @@ bool TFolderWatch::WatchedAs(const std::string& folder, const std::string& path,
 void TFolderWatch::Recheck() {
     std::set<std::string> held;
     for (const QString& path : Watcher_->directories())
-        held.insert(StdPath(path));
+        held.insert(PathBytes(path));
     Held_ = std::move(held);
 }
 

@@ -1,5 +1,7 @@
 #include "FolderTree.h"
 
+#include "PathText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -100,6 +102,5 @@ std::string TFolderTree::SelectedPath() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return std::string();
-    return QFile::encodeName(QDir::toNativeSeparators(Model_->filePath(selected.first())))
-        .toStdString();
+    return PathBytes(QDir::toNativeSeparators(Model_->filePath(selected.first())));
 }

@@ -2,6 +2,7 @@
 // count.
 #include "Options.h"
 
+#include "PathText.h"
 #include "Viewer.h"
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
@@ -37,7 +38,7 @@ void TOptions::SetFolderItems() {
 
 void TOptions::ShowFolderState(QListWidgetItem* item, bool missing) {
     // A folder on a disk not plugged in stays listed, greyed, until it comes back.
-    QString text = QFile::decodeName(item->data(FolderRole).toByteArray());
+    QString text = PathText(item->data(FolderRole).toByteArray().toStdString());
     if (missing)
         text += QStringLiteral(" (missing)");
     if (item->text() == text)

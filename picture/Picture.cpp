@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "JpegPicture.h"
 #include "OtherPicture.h"
+#include "PathText.h"
 #include "PictureNames.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ std::string LowerExtension(const std::string& path) {
 }
 
 QDateTime ModifiedAt(const std::string& path) {
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).lastModified();
+    return QFileInfo(PathText(path)).lastModified();
 }
 
 QDateTime TakenAt(const TJpegPicture& jpeg, const std::string& path) {

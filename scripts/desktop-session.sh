@@ -3,7 +3,9 @@
 # openbox, the picom compositor and a tint2 panel with a task bar and a system tray.
 #
 #   scripts/desktop-session.sh [--size WxH] [--monitors N] [--no-compositor] [--no-tray] -- COMMAND ARGS...
+#   scripts/desktop-session.sh --sway [--size WxH] -- COMMAND ARGS...
 #
+# --sway runs the command on a headless sway desktop instead (scripts/sway-session.sh).
 # --monitors splits the screen into N monitors side by side (RandR monitors of equal width);
 # --no-compositor leaves picom out, as on a desktop without compositing; --no-tray leaves the
 # tint2 panel out, as on a desktop without a system tray (and without a reserved strip).
@@ -17,6 +19,8 @@ usage() {
   echo "usage: $0 [--size WxH] [--monitors N] [--no-compositor] [--no-tray] -- COMMAND ARGS..." >&2
   exit 2
 }
+
+[ "${1:-}" = --sway ] && { shift; exec bash "$(dirname "$0")/sway-session.sh" "$@"; }
 
 size=1280x800
 monitors=1

@@ -18,6 +18,8 @@ bench_pkgs=(
   xvfb xauth openbox tint2 picom xdotool x11-utils x11-xserver-utils imagemagick dbus
   fonts-dejavu-core
 )
+# The sway end-to-end tests run sway headless with XWayland (scripts/sway-session.sh), read its
+# tree with swaymsg and python3 and take screenshots with grim.
 test_pkgs=(
   clang-format
   lintian desktop-file-utils appstream dpkg-dev file
@@ -26,6 +28,7 @@ test_pkgs=(
   imagemagick dbus fonts-dejavu-core adwaita-qt6
   g++-mingw-w64-x86-64-posix wine wine64 googletest nsis
   clang-14 libclang-rt-14-dev
+  sway xwayland grim python3
 )
 
 pkgs=("${build_pkgs[@]}")

@@ -14,7 +14,7 @@ build=$PWD/build/windows
 
 # The Linux tests that hold as they are under Wine, and those written for Windows.
 tests=(windows/first-start windows/tray-menu windows/settings-registry history-walk damaged-pictures
-  drag-snap)
+  drag-snap foreign-names)
 [ $# -eq 0 ] || tests=("$@")
 
 export GLIMMORA_BIN=$build/deploy/glimmora.exe GLIMMORA_WINE_PREFIX=$build/wine-prefix

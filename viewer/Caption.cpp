@@ -4,6 +4,7 @@
 
 #include "Caption.h"
 #include "DrawnSize.h"
+#include "PathText.h"
 #include "ViewerOptions.h"
 
 #include <QFile>
@@ -61,8 +62,7 @@ void TViewer::DrawCaption(QPainter& painter) {
     if (area.isEmpty())
         return;
     // The name is taken from the path as it stands, without asking the disk.
-    const QString name =
-        QFileInfo(QFile::decodeName(QByteArray::fromStdString(ShownPath_))).fileName();
+    const QString name = QFileInfo(PathText(ShownPath_)).fileName();
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);

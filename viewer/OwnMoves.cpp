@@ -22,6 +22,7 @@ bool TOwnMoves::Echo(QPoint reported) {
     for (auto it = Requests_.begin(); it != Requests_.end(); ++it) {
         if (it->To == reported) {
             Requests_.erase(Requests_.begin(), it + 1);
+            PlacementAwaited_ = false;
             return true;
         }
     }
@@ -30,4 +31,16 @@ bool TOwnMoves::Echo(QPoint reported) {
 
 bool TOwnMoves::Pending(std::int64_t now) const {
     return !Requests_.empty() && now - Requests_.back().At < Patience;
+}
+
+void TOwnMoves::Resized(QPoint at) {
+    if (!Recent_.empty() && Recent_.back() == at)
+        PlacementAwaited_ = false;
+}
+
+bool TOwnMoves::Placed(std::int64_t now, bool userMoving) {
+    if (!PlacementAwaited_ || userMoving || !Pending(now))
+        return false;
+    PlacementAwaited_ = false;
+    return true;
 }

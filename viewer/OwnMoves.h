@@ -29,6 +29,18 @@ public:
 
     static constexpr std::size_t RecentCount = 16;
 
+    // A map or resize was asked for: a window manager that places windows itself (sway
+    // centres them) answers it with a place of its own.
+    void PlacementAsked() { PlacementAwaited_ = true; }
+    // The window system reported a new size with the window at `at`: the map or resize is
+    // answered where it was asked for when `at` is the last place asked for.
+    void Resized(QPoint at);
+    // True when a report that is no echo is the window manager's answer to a map or resize,
+    // placing the window itself: one was asked for less than Patience before now and is not
+    // answered yet, and the user is not moving the window (userMoving: a button held, or a
+    // move of the user's still settling). The answer is then taken.
+    bool Placed(std::int64_t now, bool userMoving);
+
 private:
     struct TRequest {
         QPoint To;
@@ -36,4 +48,5 @@ private:
     };
     std::deque<TRequest> Requests_; // oldest first
     std::deque<QPoint> Recent_;     // the last RecentCount places asked for, oldest first
+    bool PlacementAwaited_ = false; // a map or resize waits for its answer
 };

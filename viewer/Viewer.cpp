@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Autostart.h"
+#include "CompositorPlace.h"
 #include "Delays.h"
 #include "FileSystem.h"
 #include "Placeholder.h"
@@ -137,6 +138,16 @@ void TViewer::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     ApplyFrameHints(this);
+    // The map asks the window manager for the window's place as a move does.
+    OwnMoves_.Requested(Bounds_.topLeft(), SteadyMilliseconds());
+    OwnMoves_.PlacementAsked();
+    // The widget hears of a resize answered as asked only through its window: it resized itself.
+    if (QWindow* window = windowHandle()) {
+        connect(window, &QWindow::widthChanged, this, &TViewer::WindowResized,
+                Qt::UniqueConnection);
+        connect(window, &QWindow::heightChanged, this, &TViewer::WindowResized,
+                Qt::UniqueConnection);
+    }
     try {
         FormShow();
     } catch (const std::exception& e) {
@@ -267,8 +278,11 @@ void TViewer::SetBounds(int left, int top, int width, int height) {
         OwnMoves_.Requested(QPoint(pos.X, pos.Y), SteadyMilliseconds());
     // A window cannot be smaller than a pixel; the size asked for is still what counts.
     const QSize size(std::max(1, width), std::max(1, height));
-    if (size != geometry().size())
+    if (size != geometry().size()) {
         ResetShape();
+        if (isVisible())
+            OwnMoves_.PlacementAsked();
+    }
     setGeometry(QRect(QPoint(pos.X, pos.Y), size));
 }
 
@@ -281,6 +295,13 @@ void TViewer::moveEvent(QMoveEvent* event) {
         WindowMoved(event->pos());
 }
 
+void TViewer::WindowResized() {
+    // Before the window is on screen its size comes from Qt, not from the window manager.
+    if (!windowHandle()->isExposed())
+        return;
+    OwnMoves_.Resized(windowHandle()->position());
+}
+
 void TViewer::WindowMoved(QPoint at) {
     if (OwnMoves_.Echo(at) || at == Bounds_.topLeft())
         return;
@@ -288,12 +309,27 @@ void TViewer::WindowMoved(QPoint at) {
     // and during the viewer's own drag the drag decides.
     if (Dragging_ || OwnMoves_.Recent(at))
         return;
+    // A compositor that places windows itself (sway centres a floating window when it maps it
+    // and after each resize) answers the viewer's own map or resize with a place of its
+    // choosing. The user's place stays the one asked for. A move of the user's
+    // (the window manager's drag) starts with a button held; its last reports can come after
+    // the release.
+    if (OwnMoves_.Placed(SteadyMilliseconds(), HasReport_ || PointerButtonHeld(this))) {
+        Trace("placed", QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
+        AskToBePlaced();
+        return;
+    }
     Reported_ = at;
     HasReport_ = true;
     // Where the window really is, for what comes next; snapped once the move has ended.
     if (!OwnMoves_.Pending(SteadyMilliseconds()))
         Bounds_.moveTopLeft(at);
     MoveSettle_->start();
+}
+
+void TViewer::AskToBePlaced() {
+    if (AskCompositorToPlace(this, Bounds_.topLeft()))
+        OwnMoves_.Requested(Bounds_.topLeft(), SteadyMilliseconds());
 }
 
 void TViewer::MoveSettleTimeout() {

@@ -209,6 +209,9 @@ private:
     TPictureLoader& Loader();
     void Image1MouseDown(QMouseEvent* event);
     void WindowMoved(QPoint at);
+    void WindowResized();
+    // Asks a compositor that places windows itself to put the window at Bounds_.
+    void AskToBePlaced();
     void MoveSettleTimeout();
     void CreateCatalogue();
     void CataloguePartRead();

@@ -149,8 +149,11 @@ void TViewer::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TViewer::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && Dragging_) {
         Dragging_ = false;
+        // A compositor that places windows itself put each of the drag's moves back.
+        AskToBePlaced();
+    }
     // The menu opens when the right button comes up over the window, as on Windows.
     if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint()))
         PopupMenu1->popup(event->globalPosition().toPoint());

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "FileSystem.h"
 #include "Fitting.h"
+#include "PathText.h"
 #include "PictureLoader.h"
 #include "Timer.h"
 #include "Trace.h"
@@ -25,7 +26,7 @@ const char* const TitlePrefix = "Glimmora Viewer - ";
 QString FileNameOf(const std::string& path) {
     const auto cut = path.find_last_of(PathDelim == '/' ? "/" : "\\:");
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return PathText(name);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Autostart.h"
+#include "PathText.h"
 #include "PhotoLibrary.h"
 #include "PictureLoader.h"
 #include "ShowInFolder.h"
@@ -30,8 +31,7 @@ QAction* Switch(const QString& caption, const QString& tip, QObject* parent) {
 } // namespace
 
 void TViewer::CreateExtras() {
-    Autostart_ = std::make_unique<TAutostart>(
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    Autostart_ = std::make_unique<TAutostart>(PathBytes(QCoreApplication::applicationFilePath()));
     aStartAtLogin = Switch(QStringLiteral("Start at &login"),
                            QStringLiteral("Start the program when you log in"), this);
     aOpenPicture = new QAction(QStringLiteral("Open in picture &viewer"), this);
@@ -116,7 +116,7 @@ void TViewer::aStartAtLoginExecute(bool on) {
 void TViewer::aOpenPictureExecute() {
     if (ShownPath_.empty())
         return;
-    const QString path = QFile::decodeName(QByteArray::fromStdString(ShownPath_));
+    const QString path = PathText(ShownPath_);
     Trace("open", path);
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
@@ -124,7 +124,7 @@ void TViewer::aOpenPictureExecute() {
 void TViewer::aShowInFolderExecute() {
     if (ShownPath_.empty())
         return;
-    const QString path = QFile::decodeName(QByteArray::fromStdString(ShownPath_));
+    const QString path = PathText(ShownPath_);
     Trace("show-in-folder", path);
     ShowInFolder(path);
 }

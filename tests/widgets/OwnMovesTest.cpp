@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,69 @@ TEST(OwnMoves, APlaceAskedForLongAgoIsStillOurs) {
     for (int i = 0; i < int(TOwnMoves::RecentCount); ++i)
         moves.Requested({i, i}, 20 + i);
     EXPECT_FALSE(moves.Recent({940, 609})); // only the last few are remembered
+}
+
+} // namespace
+
+namespace {
+
+// A window manager that places windows itself (sway centres them) answers the viewer's map or
+// resize with a place of its own; only that answer is its placement, not a later move.
+TEST(OwnMoves, TellsTheWindowManagersPlacementFromTheUsersMove) {
+    struct Step {
+        char what; // 'm' a map or resize to `at`, 's' the new size reported at `at`, 'e' an echo
+                   // of `at`, 'r' a report that is no echo
+        QPoint at;
+        std::int64_t now; // milliseconds
+        bool userMoving;  // for 'r': a button held, or the user's move settling
+        bool placed;      // for 'r': the window manager's placement
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a map answered elsewhere, then the user's move",
+         {{'m', {300, 200}, 0, false, false},
+          {'r', {470, 319}, 20, false, true},
+          {'r', {500, 319}, 40, false, false}}},
+        {"a resize answered where asked",
+         {{'m', {300, 200}, 0, false, false},
+          {'s', {300, 200}, 10, false, false},
+          {'r', {540, 360}, 30, false, false}}},
+        {"a resize answered elsewhere, its size too",
+         {{'m', {300, 200}, 0, false, false},
+          {'s', {470, 357}, 10, false, false},
+          {'r', {470, 357}, 10, false, true}}},
+        {"a move echoed",
+         {{'m', {300, 200}, 0, false, false},
+          {'e', {300, 200}, 10, false, false},
+          {'r', {540, 360}, 30, false, false}}},
+        {"the user's drag",
+         {{'m', {300, 200}, 0, false, false}, {'r', {310, 210}, 30, true, false}}},
+        {"no answer within the patience",
+         {{'m', {300, 200}, 0, false, false},
+          {'r', {470, 319}, TOwnMoves::Patience, false, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOwnMoves moves;
+        for (const Step& step : c.steps) {
+            switch (step.what) {
+            case 'm':
+                moves.Requested(step.at, step.now);
+                moves.PlacementAsked();
+                break;
+            case 's':
+                moves.Resized(step.at);
+                break;
+            case 'e':
+                EXPECT_TRUE(moves.Echo(step.at));
+                break;
+            default:
+                EXPECT_EQ(moves.Placed(step.now, step.userMoving), step.placed);
+            }
+        }
+    }
 }
 
 } // namespace
