@@ -27,9 +27,10 @@ trap '/usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
 # The widget and dialog suites run as one test each, filtered here. Left out where Wine lacks what
 # a test needs:
-# - RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack: the catalogue's watch holds the
-#   folder the test removes open. Windows then reports it delete-pending (GetFileAttributes
+# - RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack and
+#   AFolderRemovedAndMadeAgainIsWatchedAgain: the catalogue's watch holds the folder the test
+#   removes open. Windows then reports it delete-pending (GetFileAttributes
 #   fails), so it is missing; Wine removes the Unix folder only when the last handle closes and
 #   reads its attributes from the Unix folder, so it still exists there.
-export GTEST_FILTER=-OptionsFoldersTest.RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack
+export GTEST_FILTER=-OptionsFoldersTest.RefreshKeepsADeletedFolderListedAsMissingUntilItComesBack:PhotoLibraryTest.AFolderRemovedAndMadeAgainIsWatchedAgain
 ctest --test-dir "$build" --output-on-failure -j 2 --timeout 300 "$@"
