@@ -21,7 +21,7 @@ bench_pkgs=(
 test_pkgs=(
   clang-format
   lintian desktop-file-utils appstream dpkg-dev file
-  libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils
+  libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils sqlite3
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core adwaita-qt6
   g++-mingw-w64-x86-64-posix wine wine64 googletest nsis

@@ -3,6 +3,8 @@
 #include "Viewer.h"
 
 #include "Application.h"
+#include "Errors.h"
+#include "PhotoIndexer.h"
 #include "PhotoLibrary.h"
 #include "Trace.h"
 #include "ViewerOptions.h"
@@ -26,6 +28,26 @@ void TViewer::CreateCatalogue() {
             Application->ShowException(e);
         }
     });
+}
+
+void TViewer::StartIndex(const std::string& folder) {
+    // The catalogue holds only the formats chosen: whatever it lists may be read.
+    Indexer_ = new TPhotoIndexer(folder, *Fs_, true, this);
+    connect(Indexer_, &TPhotoIndexer::Opened, this,
+            [this](const std::vector<TIndexedPhoto>&, const QString& setAside) {
+                if (!setAside.isEmpty())
+                    Application->ShowException(EInOutError(
+                        5, tr("The photo index was damaged or not Glimmora's: it was renamed "
+                              "to %1 and a new one made.")
+                               .arg(setAside)
+                               .toStdString()));
+            });
+    connect(Indexer_, &TPhotoIndexer::Caught, this,
+            [](int read) { Trace("indexed", QString::number(read)); });
+    connect(Indexer_, &TPhotoIndexer::Failed, this,
+            [](const QString& message) { Trace("index", message); });
+    if (CatalogueRead_)
+        Indexer_->Follow(Library_->Pictures());
 }
 
 bool TViewer::CatalogueBusy() const {
@@ -74,6 +96,8 @@ void TViewer::CatalogueRead() {
     ViewerPictures->Pictures = Library_->Pictures();
     ViewerPictures->MissingFolders = Library_->Missing();
     Trace("catalogue", QString::number(ViewerPictures->Pictures.size()));
+    if (Indexer_)
+        Indexer_->Follow(ViewerPictures->Pictures);
     emit CatalogueChanged();
     // The next picture may be another in the catalogue as it now stands; at the start, the
     // first tick's picture is read while the window waits for it. A picture on its way reads
