@@ -27,6 +27,7 @@ class QPainter;
 class QTimer;
 class TAutostart;
 class TPhotoIndexer;
+struct TIndexedPhoto;
 class TPhotoLibrary;
 class TPictureLoader;
 struct TLoaded;
@@ -216,6 +217,10 @@ private:
     void MoveSettleTimeout();
     void CreateCatalogue();
     void CataloguePartRead();
+    // Takes pictures found before the first whole reading (a part, or the index's).
+    void TakePartCatalogue(const std::vector<std::string>& pictures);
+    // Offers the index's photos of the listed folders until the folders are read.
+    void OfferIndexed(const std::vector<TIndexedPhoto>& photos);
     void CatalogueRead();
 
     const TFileSystem* Fs_;

@@ -10,6 +10,8 @@
 #include "ViewerOptions.h"
 #include "ViewerPictures.h"
 
+#include "FileSystem.h"
+
 void TViewer::CreateCatalogue() {
     Library_ = new TPhotoLibrary(*Fs_, this);
     connect(Library_, &TPhotoLibrary::PartRead, this, &TViewer::CataloguePartRead);
@@ -34,7 +36,8 @@ void TViewer::StartIndex(const std::string& folder) {
     // The catalogue holds only the formats chosen: whatever it lists may be read.
     Indexer_ = new TPhotoIndexer(folder, *Fs_, true, this);
     connect(Indexer_, &TPhotoIndexer::Opened, this,
-            [this](const std::vector<TIndexedPhoto>&, const QString& setAside) {
+            [this](const std::vector<TIndexedPhoto>& photos, const QString& setAside) {
+                OfferIndexed(photos);
                 if (!setAside.isEmpty())
                     Application->ShowException(EInOutError(
                         5, tr("The photo index was damaged or not Glimmora's: it was renamed "
@@ -72,11 +75,35 @@ void TViewer::RemoveCatalogueFolders(const std::vector<std::string>& folders) {
 }
 
 void TViewer::CataloguePartRead() {
+    TakePartCatalogue(Library_->Pictures());
+}
+
+void TViewer::OfferIndexed(const std::vector<TIndexedPhoto>& photos) {
+    if (!ViewerOptions || !ViewerPictures || CatalogueRead_ || !ViewerPictures->Pictures.empty())
+        return;
+    // In the folders' order; within a folder the index's order until the reading corrects it.
+    // Reading a photo is the check that it still exists.
+    const TFolderList& folders = ViewerOptions->Directories;
+    std::vector<std::vector<std::string>> byFolder(static_cast<std::size_t>(folders.Count()));
+    for (const TIndexedPhoto& photo : photos) {
+        const int folder = folders.IndexOf(Path::Parent(photo.Path));
+        if (folder >= 0 && !photo.Hidden && photo.Width > 0)
+            byFolder[static_cast<std::size_t>(folder)].push_back(photo.Path);
+    }
+    std::vector<std::string> pictures;
+    for (const auto& folder : byFolder)
+        pictures.insert(pictures.end(), folder.begin(), folder.end());
+    Trace("catalogue-indexed", QString::number(pictures.size()));
+    if (!pictures.empty())
+        TakePartCatalogue(pictures);
+}
+
+void TViewer::TakePartCatalogue(const std::vector<std::string>& pictures) {
     // Until the catalogue has been read once, the photos found so far are shown; later
     // readings replace a whole catalogue only with a whole one.
     if (!ViewerOptions || !ViewerPictures || CatalogueRead_)
         return;
-    ViewerPictures->Pictures = Library_->Pictures();
+    ViewerPictures->Pictures = pictures;
     Trace("catalogue-part", QString::number(ViewerPictures->Pictures.size()));
     emit CatalogueChanged();
     // Photos are known: the start needs no options dialog.

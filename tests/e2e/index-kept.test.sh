@@ -1,6 +1,6 @@
 # The photo index follows the catalogue: the first start reads every photo into it, a restart
 # reads nothing unchanged, only a new or changed file; and after a kill -9 the index opens
-# whole with what was committed.
+# whole with what was committed, offering its photos at the next start.
 source "$(dirname "$0")/lib.sh"
 
 pictures=$E2E_TMP/pictures
@@ -30,5 +30,8 @@ wait "$GLIMMORA_PID" 2>/dev/null || true
 [ "$(sqlite3 "$INDEX" 'PRAGMA integrity_check')" = ok ] || fail "the index is damaged after a kill"
 [ "$(indexed)" = 6 ] || fail "after a kill the index holds $(indexed) photos, expected 6"
 start_glimmora
+# The index offers its photos while the folder is read.
+wait_trace 30 catalogue-indexed || fail "the index offered no photos at start"
+[ "$(trace_text catalogue-indexed)" = 6 ] || fail "the index offered $(trace_text catalogue-indexed) photos, expected 6"
 wait_trace 30 indexed || fail "the start after a kill did not index"
 [ "$(trace_text indexed)" = 0 ] || fail "the start after a kill read $(trace_text indexed) files, expected 0"
