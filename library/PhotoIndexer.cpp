@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "Picture.h"
 
+#include <QFile>
 #include <QThread>
 
 // What the indexer's thread works through; shared so an abandoned thread still has it.
@@ -21,11 +22,48 @@ struct TPhotoIndexer::TWork {
 
 namespace {
 
+// A file's first HeaderBytes are enough for its header (size, orientation, date) nearly
+// always: reading no more keeps a first indexing of many camera photos within minutes.
+constexpr qint64 HeaderBytes = 256 * 1024;
+
+// The file system given, except that a file is read only as far as its header.
+class THeaderFileSystem : public TFileSystem {
+public:
+    explicit THeaderFileSystem(const TFileSystem& fs) : Fs_(fs) {}
+    bool FolderExists(const std::string& path) const override { return Fs_.FolderExists(path); }
+    bool FileExists(const std::string& path) const override { return Fs_.FileExists(path); }
+    TFolderId EnterFolder(const std::string& path) const override { return Fs_.EnterFolder(path); }
+    void EnumeratePictures(const std::string& folder,
+                           const std::function<void(const std::string&)>& onName,
+                           bool allFormats) const override {
+        Fs_.EnumeratePictures(folder, onName, allFormats);
+    }
+    void EnumerateSubfolders(const std::string& folder,
+                             const std::function<void(const std::string&)>& onName) const override {
+        Fs_.EnumerateSubfolders(folder, onName);
+    }
+    TFileStamp FileStamp(const std::string& path) const override { return Fs_.FileStamp(path); }
+    std::vector<unsigned char> ReadFile(const std::string& path) const override {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return Fs_.ReadFile(path); // for its error
+        const QByteArray head = file.read(HeaderBytes);
+        return {head.begin(), head.end()};
+    }
+
+private:
+    const TFileSystem& Fs_;
+};
+
 // The photo as its file tells, for a file whose stamp is new; throws what loading throws.
 TIndexedPhoto ReadPhoto(const std::string& path, const TFileStamp& stamp, const TFileSystem& fs,
                         bool allFormats) {
     TPicture picture;
-    picture.LoadFromFile(path, fs, allFormats);
+    try {
+        picture.LoadFromFile(path, THeaderFileSystem(fs), allFormats);
+    } catch (const EGlimmoraError&) {
+        picture.LoadFromFile(path, fs, allFormats); // a header longer than HeaderBytes
+    }
     TIndexedPhoto photo;
     photo.Path = path;
     photo.Size = static_cast<std::int64_t>(stamp.Size);
