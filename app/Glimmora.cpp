@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <QStandardPaths>
+
 #include <cstdio>
 #include <memory>
 
@@ -96,6 +98,9 @@ int main(int argc, char* argv[]) {
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
     ConnectForms(*viewer, options.get(), about.get());
+    // The index lives with the user's local data, apart from the settings.
+    viewer->StartIndex(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString());
     EndLikeExit(*viewer);
     QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(),
                      &TViewer::ShowViewer);

@@ -62,7 +62,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Plugins, which the computed dependencies cannot see: WebP pictures are read by one, and the
 # window needs Qt's platform plugins. Wayland without XWayland needs Qt's Wayland plugin; the
 # icon is drawn sharp at every size by Qt's SVG support (else from its bitmaps).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-qpa-plugins")
+# The photo index is SQLite (also found by the computed dependencies; named so a build without
+# them still says it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-qpa-plugins, libsqlite3-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The first line of the package's description is the summary above.

@@ -8,7 +8,7 @@ what=${1:-test}
 build_pkgs=(
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shape0-dev
-  libjpeg62-turbo-dev liblcms2-dev libheif-dev qt6-image-formats-plugins libqt6svg6
+  libjpeg62-turbo-dev liblcms2-dev libheif-dev libsqlite3-dev qt6-image-formats-plugins libqt6svg6
 )
 # bench/soak.sh, bench/hold-right.sh (which holds a key down with xdotool and xset) and
 # bench/peers.sh run on the headless desktop (scripts/desktop-session.sh),
@@ -23,7 +23,7 @@ bench_pkgs=(
 test_pkgs=(
   clang-format
   lintian desktop-file-utils appstream dpkg-dev file
-  libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils
+  libgtest-dev libgmock-dev libjpeg-turbo-progs liblcms2-utils sqlite3
   xvfb xauth openbox tint2 picom xdotool wmctrl x11-utils x11-xserver-utils
   imagemagick dbus fonts-dejavu-core adwaita-qt6
   g++-mingw-w64-x86-64-posix wine wine64 googletest nsis

@@ -28,10 +28,11 @@ fi
 # deployed program's DLLs, the SDK's Qt DLLs (Qt6Test too) and its plugins (offscreen too; Wine
 # hands Qt's variables on only under other names, see scripts/wine-run.sh).
 # pkg-config looks only at the Windows libraries, never at the host's: Little CMS is the SDK's
-# (static), so the Windows build manages colour as the Linux one does.
+# (static), so the Windows build manages colour as the Linux one does; SQLite (the photo index)
+# is the SDK's static build.
 [ -f "$sdk/lcms2-mingw/lib/pkgconfig/lcms2.pc" ] ||
   { echo "windows-build.sh: the SDK at $sdk_archive has no Little CMS" >&2; exit 1; }
-export PKG_CONFIG_LIBDIR="$sdk/libjpeg-turbo-mingw/lib/pkgconfig:$sdk/qt6-mingw/lib/pkgconfig:$sdk/lcms2-mingw/lib/pkgconfig"
+export PKG_CONFIG_LIBDIR="$sdk/libjpeg-turbo-mingw/lib/pkgconfig:$sdk/qt6-mingw/lib/pkgconfig:$sdk/lcms2-mingw/lib/pkgconfig:$sdk/sqlite3-mingw/lib/pkgconfig"
 unset PKG_CONFIG_PATH
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE="$sdk/toolchain-mingw-w64.cmake")

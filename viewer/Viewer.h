@@ -26,6 +26,8 @@ class QMenu;
 class QPainter;
 class QTimer;
 class TAutostart;
+class TPhotoIndexer;
+struct TIndexedPhoto;
 class TPhotoLibrary;
 class TPictureLoader;
 struct TLoaded;
@@ -150,6 +152,9 @@ public:
     // error it ends with is shown in an error box then. A newer scan supersedes older ones.
     // Rescans the listed folders.
     void RescanCatalogue();
+    // Keeps the photo index in the folder (the user's local data folder) in step with the
+    // catalogue from now on; a damaged index set aside is said once in an error box.
+    void StartIndex(const std::string& folder);
     // Adds the folder (with recurse its subfolders) to the folder list, then rescans.
     void AddCatalogueFolder(const std::string& folder, bool recurse);
     // Takes the folders out of the folder list and rescans once.
@@ -215,6 +220,10 @@ private:
     void MoveSettleTimeout();
     void CreateCatalogue();
     void CataloguePartRead();
+    // Takes pictures found before the first whole reading (a part, or the index's).
+    void TakePartCatalogue(const std::vector<std::string>& pictures);
+    // Offers the index's photos of the listed folders until the folders are read.
+    void OfferIndexed(const std::vector<TIndexedPhoto>& photos);
     void CatalogueRead();
 
     const TFileSystem* Fs_;
@@ -258,6 +267,7 @@ private:
     bool Hovered_ = false;  // the pointer rests on the window
 
     TPhotoLibrary* Library_ = nullptr; // reads and watches the listed folders
+    TPhotoIndexer* Indexer_ = nullptr; // keeps the photo index in step with the catalogue
     bool CatalogueRead_ = false;       // a whole reading of the catalogue has arrived
     bool OptionsWhenKnown_ = false;    // shown while the catalogue was read: open the options
                                        // dialog if it turns out empty

@@ -2,6 +2,7 @@
 // pictures, and whether the options dialog opens at start waits for the
 // catalogue.
 #include "EventWait.h"
+#include "PhotoIndex.h"
 #include "StallingFileSystem.h"
 #include "ViewerFixture.h"
 
@@ -96,6 +97,39 @@ TEST_F(CatalogueTest, UntilTheFirstReadingEndsThePhotosFoundSoFarShow) {
     EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 5u);
     EXPECT_TRUE(Errors.empty());
     viewer.hide();
+}
+
+TEST_F(CatalogueTest, TheIndexOffersItsPhotosOfTheListedFoldersWhileTheyAreRead) {
+    const std::string stalled = Folder("stalled", 3);
+    const std::string unlisted = Folder("unlisted", 1);
+    {
+        TPhotoIndex index(Dir / "index");
+        std::vector<TIndexedPhoto> photos;
+        for (const std::string& path :
+             {stalled + PathDelim + "0.jpg", stalled + PathDelim + "1.jpg",
+              stalled + PathDelim + "2.jpg", unlisted + PathDelim + "0.jpg"}) {
+            TIndexedPhoto photo;
+            photo.Path = path;
+            photo.Width = photo.Height = 10;
+            photos.push_back(photo);
+        }
+        index.Put(photos);
+        index.SetHidden(stalled + PathDelim + "2.jpg", true);
+    }
+    Settings([&](TViewerOptions& o) { o.AddDirectory(stalled); });
+    Fs.Stall(stalled);
+    TViewer& viewer = StartViewer(nullptr, &Fs, false);
+    viewer.StartIndex(Dir / "index");
+    WaitUntil([&] { return !viewer.ViewerPictures->Pictures.empty(); });
+    EXPECT_TRUE(viewer.CatalogueBusy());
+    EXPECT_EQ(
+        viewer.ViewerPictures->Pictures,
+        (std::vector<std::string>{stalled + PathDelim + "0.jpg", stalled + PathDelim + "1.jpg"}));
+
+    // The reading then stands in for what the index offered.
+    Fs.Release();
+    WaitForCatalogue();
+    EXPECT_EQ(viewer.ViewerPictures->Pictures.size(), 3u);
 }
 
 TEST_F(CatalogueTest, ExitWhileAFolderStallsSavesEveryFolder) {
