@@ -2,6 +2,7 @@
 #include "AboutBox.h"
 #include "Application.h"
 #include "DisplayChoice.h"
+#include "DrawnCache.h"
 #include "Forms.h"
 #include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -93,6 +95,10 @@ int main(int argc, char* argv[]) {
     }
 
     auto viewer = std::make_unique<TViewer>(store);
+    // Only the folder's name is taken here: the cache touches the disk on the loader's threads.
+    viewer->UseDrawnCache(std::make_shared<TDrawnCache>(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+        QStringLiteral("/drawn")));
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
     ConnectForms(*viewer, options.get(), about.get());

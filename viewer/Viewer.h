@@ -29,6 +29,7 @@ class TCatalogueScanner;
 struct TCatalogueScan;
 class QTimer;
 class TAutostart;
+class TDrawnCache;
 class TPictureLoader;
 struct TLoaded;
 class TFileSystem;
@@ -87,6 +88,8 @@ public:
     std::string AheadPath() const;
     // True once the picture read ahead is read and decoded.
     bool AheadReady() const;
+    // Where pictures drawn before are found and new ones kept, from now on; none when null.
+    void UseDrawnCache(std::shared_ptr<TDrawnCache> cache);
 
     // The window's place and size in screen pixels: as the program last set them (the window
     // manager's reports can lag behind), or where the window manager moved the window. Every
@@ -227,14 +230,15 @@ private:
     TPictureCanvas Canvas_;
     int PictureSerial_ = 0; // tells a check of the rest of an earlier picture from this one's
     TPictureLoader* Loader_ = nullptr; // made at the first picture asked for
-    bool KeyStepPending_ = false;      // the picture asked for answers a key or wheel step
-    bool AheadAfterKey_ = false;       // what is read ahead is the next in order after a key
-    std::string DrawError_;            // a data error met decoding, for the first paint
-    QElapsedTimer StepClock_;          // since the newest picture was asked for
-    bool PaintAwaited_ = false;        // a picture came and has not been painted yet
-    bool AfterPaintQueued_ = false;    // AfterPaint is queued and has not run yet
-    QTimer* TickPatience_ = nullptr;   // how long a tick's picture is waited for
-    std::string ShownVersion_;         // the shown file's TLoaded::Version
+    std::shared_ptr<TDrawnCache> DrawnCache_;
+    bool KeyStepPending_ = false;    // the picture asked for answers a key or wheel step
+    bool AheadAfterKey_ = false;     // what is read ahead is the next in order after a key
+    std::string DrawError_;          // a data error met decoding, for the first paint
+    QElapsedTimer StepClock_;        // since the newest picture was asked for
+    bool PaintAwaited_ = false;      // a picture came and has not been painted yet
+    bool AfterPaintQueued_ = false;  // AfterPaint is queued and has not run yet
+    QTimer* TickPatience_ = nullptr; // how long a tick's picture is waited for
+    std::string ShownVersion_;       // the shown file's TLoaded::Version
     // The files (path and version) whose rest was checked and found whole; at most
     // FoundWholeLimit, forgotten all at once past that.
     std::set<std::string> FoundWhole_;

@@ -46,9 +46,16 @@ bool TViewer::AheadReady() const {
     return Loader_ && Loader_->AheadReady();
 }
 
+void TViewer::UseDrawnCache(std::shared_ptr<TDrawnCache> cache) {
+    DrawnCache_ = std::move(cache);
+    if (Loader_)
+        Loader_->Cache = DrawnCache_;
+}
+
 TPictureLoader& TViewer::Loader() {
     if (!Loader_) {
         Loader_ = new TPictureLoader(*Fs_, this);
+        Loader_->Cache = DrawnCache_;
         connect(Loader_, &TPictureLoader::Loaded, this,
                 [this](TLoaded& loaded) { RunHandler([&] { PictureLoaded(loaded); }); });
     }
