@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 
@@ -64,6 +65,12 @@ struct TLoaderShared {
     std::uint64_t Turns = 0;
     std::chrono::steady_clock::time_point HeldSince;
     int RequestsWaiting = 0;
+
+    // Drawn copies of pictures whose rest is not checked yet: kept in the cache only once
+    // checked sound, so a damaged rest is found at every showing. The newest few.
+    std::mutex UncheckedLock;
+    std::deque<std::pair<TDrawnKey, TDrawnEntry>> Unchecked;
+    static constexpr std::size_t UncheckedKept = 4;
 
     bool Alive() {
         std::lock_guard<std::mutex> lock(Lock);
@@ -188,9 +195,39 @@ void LoadCached(const TFileSystem& fs, TLoaderShared& shared, TDrawnCache* cache
     QImage drawn;
     ReadAndDecode(fs, shared, key.Box, key.Ratio, allFormats, wanted, request, out, drawn);
     // A picture with a data error is decoded afresh each time, so the error is told each time.
-    if (cache && out.Picture && out.DrawError.empty() && !drawn.isNull() && wanted())
-        cache->Keep(
-            key, {drawn, QSize(out.Picture->Width(), out.Picture->Height()), out.Picture->Taken()});
+    if (!cache || !out.Picture || !out.DrawError.empty() || drawn.isNull() || !wanted())
+        return;
+    TDrawnEntry entry{drawn, QSize(out.Picture->Width(), out.Picture->Height()),
+                      out.Picture->Taken()};
+    if (!out.Picture->RestUnread()) {
+        cache->Keep(key, entry);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(shared.UncheckedLock);
+    shared.Unchecked.emplace_back(key, std::move(entry));
+    if (shared.Unchecked.size() > TLoaderShared::UncheckedKept)
+        shared.Unchecked.pop_front();
+}
+
+// After the check of path's rest: its drawn copies kept in the cache when it was found sound.
+void RestChecked(TLoaderShared& shared, TDrawnCache* cache, const std::string& path,
+                 const std::string& version, int code) {
+    std::vector<std::pair<TDrawnKey, TDrawnEntry>> checked;
+    {
+        std::lock_guard<std::mutex> lock(shared.UncheckedLock);
+        auto& unchecked = shared.Unchecked;
+        for (auto it = unchecked.begin(); it != unchecked.end();) {
+            if (it->first.Path == path && it->first.Version == version) {
+                checked.push_back(std::move(*it));
+                it = unchecked.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (cache && code == 0)
+        for (const auto& one : checked)
+            cache->Keep(one.first, one.second);
 }
 
 // Waits for what was read ahead and takes it when the file is as it was read.
@@ -347,13 +384,17 @@ void TPictureLoader::CheckRest(const std::string& path, const std::string& versi
     CheckDone_[check] = std::move(done);
     Shared_->NewestCheck = check;
     Shared_->Superseded();
-    Pool_->Queue(TLoadPool::CheckSlot, path, [&fs = Fs_, shared = Shared_, path, version, check] {
-        const auto wanted = [&] { return shared->NewestCheck == check && shared->Alive(); };
-        const int code = wanted() ? CheckWhole(fs, *shared, path, version, wanted) : -1;
-        std::lock_guard<std::mutex> lock(shared->Lock);
-        if (shared->Receiver)
-            emit shared->Receiver->Checked(check, code);
-    });
+    Pool_->Queue(
+        TLoadPool::CheckSlot, path,
+        [&fs = Fs_, shared = Shared_, path, version, check, cache = Cache] {
+            const auto wanted = [&] { return shared->NewestCheck == check && shared->Alive(); };
+            const int code = wanted() ? CheckWhole(fs, *shared, path, version, wanted) : -1;
+            if (code >= 0)
+                RestChecked(*shared, cache.get(), path, version, code);
+            std::lock_guard<std::mutex> lock(shared->Lock);
+            if (shared->Receiver)
+                emit shared->Receiver->Checked(check, code);
+        });
 }
 
 std::string TPictureLoader::AheadPath() const {

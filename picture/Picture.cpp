@@ -133,6 +133,10 @@ bool TPicture::Coarse() const {
     return (Jpeg_ && Jpeg_->Coarse()) || Stretched_;
 }
 
+bool TPicture::RestUnread() const {
+    return Jpeg_ && Jpeg_->RestUnread();
+}
+
 bool TPicture::TakeRestCheck() {
     return Jpeg_ && Jpeg_->TakeRestCheck();
 }

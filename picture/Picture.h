@@ -60,6 +60,8 @@ public:
     // After drawing: true once when the drawing did not read the whole file, which then wants
     // a check (see TJpegPicture::TakeRestCheck).
     bool TakeRestCheck();
+    // The same, without taking it.
+    bool RestUnread() const;
     // Takes the result of the loaded picture's check; throws EJpegError when it found an error
     // not reported before.
     void RestChecked(int code);

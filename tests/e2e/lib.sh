@@ -21,6 +21,8 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$E2E_NAME.XXXXXX")
 GLIMMORA_CONFIG=$E2E_TMP/config
 SETTINGS=$GLIMMORA_CONFIG/glimmora/settings.reg
 mkdir -p "$GLIMMORA_CONFIG"
+# And keeps pictures as drawn below XDG_CACHE_HOME: each test starts with none.
+GLIMMORA_CACHE=$E2E_TMP/cache
 
 # Set by start_glimmora for the instance started last. TRACE_MARK is the number of trace
 # lines that the trace helpers skip, so that a wait sees only what happened after a mark.
@@ -104,7 +106,7 @@ launch_glimmora() {
   TRACE=$E2E_TMP/trace.$e2e_instances
   TRACE_MARK=0
   : >"$TRACE"
-  XDG_CONFIG_HOME=$GLIMMORA_CONFIG GLIMMORA_TRACE=$TRACE \
+  XDG_CONFIG_HOME=$GLIMMORA_CONFIG XDG_CACHE_HOME=$GLIMMORA_CACHE GLIMMORA_TRACE=$TRACE \
     "$GLIMMORA_BIN" "$@" </dev/null >"$E2E_TMP/output.$e2e_instances" 2>&1 &
   GLIMMORA_PID=$!
   e2e_pids+=("$GLIMMORA_PID")

@@ -231,4 +231,44 @@ TEST_F(DrawnCacheTest, TheLoaderShowsAPhotoAgainFromItsDrawnCopy) {
     EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
 }
 
+TEST_F(DrawnCacheTest, AProgressivePhotoIsKeptOnlyOnceItsRestIsFoundSound) {
+    const struct {
+        const char* Name;
+        bool Damaged;
+    } rows[] = {{"sound", false}, {"damaged after its first scans", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TBytes jpeg = EncodeJpeg(DetailedPicture(1600, 1200), TJpegOptions().WithProgressive());
+        if (row.Damaged) {
+            const TScanPlace last = FindScans(jpeg).back();
+            for (std::size_t i = last.Data + 4; i < last.End - 4; i += 7)
+                jpeg[i] = 0xff ^ jpeg[i];
+        }
+        const std::string photo = Dir / (std::string(row.Name) + ".jpg");
+        WriteFile(photo, jpeg);
+        auto cache = std::make_shared<TDrawnCache>(Folder());
+        TPictureLoader loader(TFileSystem::Native());
+        loader.Cache = cache;
+        std::unique_ptr<TPicture> picture;
+        std::string version;
+        QObject::connect(&loader, &TPictureLoader::Loaded, [&](TLoaded& loaded) {
+            picture = std::move(loaded.Picture);
+            version = loaded.Version;
+        });
+        // Drawn small, from the first scans only.
+        loader.Request(photo, QSize(160, 120), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picture != nullptr; }, 60000));
+        ASSERT_TRUE(picture->TakeRestCheck());
+        EXPECT_TRUE(Entries().isEmpty()); // not before the check
+        int code = -2;
+        loader.CheckRest(photo, version, [&](int c) { code = c; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return code != -2; }, 60000));
+        EXPECT_EQ(code != 0, row.Damaged);
+        // A damaged one is decoded afresh at every showing, so its error is told each time.
+        EXPECT_EQ(Entries().size(), row.Damaged ? 0 : 1);
+        cache->Clear();
+    }
+    EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
+}
+
 } // namespace
