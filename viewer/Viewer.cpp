@@ -139,6 +139,9 @@ void TViewer::showEvent(QShowEvent* event) {
     ApplyFrameHints(this);
     try {
         FormShow();
+        // The show's picture, moved on while hidden, is read now.
+        if (!HiddenPath_.empty())
+            ShowPicture(std::string(HiddenPath_));
     } catch (const std::exception& e) {
         Application->ShowException(e);
     }

@@ -207,6 +207,8 @@ private:
     void FormMouseWheelDown();
     void Step(std::string (TViewerPictures::*choose)());
     void ShowPicture(const std::string& path, bool keyStep);
+    bool PutAway() const;
+    void NameWhileHidden(const std::string& path);
     void PictureLoaded(TLoaded& loaded);
     void Present(const std::string& path, std::unique_ptr<TPicture> picture);
     void ReadAheadNext(bool afterKey);
@@ -245,6 +247,7 @@ private:
     static constexpr std::size_t FoundWholeLimit = 10000;
     int RestChecks_ = 0;
     bool RedecodeAsked_ = false; // the request under way reads the picture on screen again
+    std::string HiddenPath_;     // the show's picture, named but not read while hidden
     bool Redecoded_ = false;     // the picture on screen was read again for a larger size
     QRect Bounds_;
     bool AlphaBlend_ = true;
