@@ -7,6 +7,7 @@
 #include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
 #include "Options.h"
+#include "ScreenLock.h"
 #include "SessionNotes.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -99,6 +100,12 @@ int main(int argc, char* argv[]) {
     viewer->UseDrawnCache(std::make_shared<TDrawnCache>(
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
         QStringLiteral("/drawn")));
+    // Nobody looks at a locked screen: the show holds until it is unlocked.
+    const TScreenLock* lock = TScreenLock::Make(viewer.get());
+    QObject::connect(lock, &TScreenLock::LockChanged, viewer.get(),
+                     [frame = viewer.get()](bool locked) {
+                         frame->SetAside(TViewer::TAside::ScreenLocked, locked);
+                     });
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
     ConnectForms(*viewer, options.get(), about.get());

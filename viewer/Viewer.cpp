@@ -137,6 +137,7 @@ void TViewer::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     ApplyFrameHints(this);
+    ShownAgainstAside();
     try {
         FormShow();
         // The show's picture, moved on while hidden, is read now.

@@ -147,6 +147,15 @@ public:
     // True while the pointer rests on the window.
     bool Hovered() const { return Hovered_; }
 
+    // What puts the frame aside while nobody should see it or nobody looks. Each holds the
+    // slide show; a full-screen program and quiet hours also hide the frame, which comes back
+    // once none of them does. Shown by the user meanwhile, the frame stays and its show runs
+    // until the reasons that hid it change.
+    enum class TAside { ScreenLocked, FullScreen, QuietHours };
+    void SetAside(TAside reason, bool on);
+    // True while any reason holds the show (those the user overrode left out).
+    bool HeldAside() const;
+
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
 
@@ -189,6 +198,7 @@ private:
     void CheckSwitches(); // the setting switches show the settings
     void ApplyExtras();
     void UpdateHold();
+    void ShownAgainstAside();
     void SaveSwitch(bool TViewerOptions::*setting, bool on);
     void DrawCaption(QPainter& painter);
     void ApplyOptions();
@@ -262,9 +272,12 @@ private:
     bool HasReport_ = false; // Reported_ awaits snapping
     QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
     bool ShapeSet_ = false;
-    std::string ShownPath_; // the file of the photo on screen, empty for the placeholder
-    bool Paused_ = false;   // the pause command holds the slide show
-    bool Hovered_ = false;  // the pointer rests on the window
+    std::string ShownPath_;        // the file of the photo on screen, empty for the placeholder
+    bool Paused_ = false;          // the pause command holds the slide show
+    bool Hovered_ = false;         // the pointer rests on the window
+    unsigned Aside_ = 0;           // TAside reasons in force, a bit each
+    unsigned AsideOverridden_ = 0; // those the user showed the frame against
+    bool HiddenAside_ = false;     // hidden by a reason, not by the user
     TCatalogueScanner* Scanner_ = nullptr;
     QFileSystemWatcher* Watcher_ = nullptr; // the listed folders, and parents of missing ones
     QTimer* WatchSettle_ = nullptr;         // a quiet spell after the watcher's last report

@@ -156,7 +156,8 @@ void TViewer::aShowCaptionExecute(bool on) {
 void TViewer::UpdateHold() {
     // The pause command and the pointer hold the show each on their own; it runs again, a full
     // interval later, once neither does.
-    const bool held = Paused_ || (Hovered_ && ViewerOptions && ViewerOptions->PauseOnHover);
+    const bool held =
+        Paused_ || (Hovered_ && ViewerOptions && ViewerOptions->PauseOnHover) || HeldAside();
     if (held == Timer1->Held())
         return;
     Timer1->SetHeld(held);

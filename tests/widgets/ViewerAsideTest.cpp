@@ -1,0 +1,80 @@
+// The frame steps aside: a locked screen holds the show, a full-screen program and quiet hours
+// hide the frame as well; it comes back, its show running again, once none of them holds. The
+// user may show it meanwhile, and it stays.
+#include "Timer.h"
+#include "ViewerFixture.h"
+
+namespace {
+
+class ViewerAsideTest : public ViewerFixture {
+protected:
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        MakePicture("a.jpg", 100, 255);
+        Settings([this](TViewerOptions& o) {
+            o.Directories.Add(PictureFolder());
+            o.TimerDelay = 60000;
+            o.PauseOnHover = false; // the offscreen pointer may rest on the window
+        });
+    }
+    bool Running() const { return Viewer_->Timer1->Running(); }
+};
+
+using TAside = TViewer::TAside;
+
+TEST_F(ViewerAsideTest, EachReasonHoldsTheShowAndThoseThatHideBringTheFrameBack) {
+    const struct {
+        const char* Name;
+        TAside Reason;
+        bool Hides;
+    } rows[] = {{"screen locked", TAside::ScreenLocked, false},
+                {"full-screen program", TAside::FullScreen, true},
+                {"quiet hours", TAside::QuietHours, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TViewer& viewer = Start();
+        viewer.show();
+        ASSERT_TRUE(Running());
+        viewer.SetAside(row.Reason, true);
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(viewer.isVisible(), !row.Hides);
+        viewer.SetAside(row.Reason, false);
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_TRUE(Running());
+    }
+}
+
+TEST_F(ViewerAsideTest, TheFrameComesBackOnlyOnceNoReasonHoldsAndNotWhenTheUserHidIt) {
+    TViewer& viewer = Start();
+    viewer.show();
+    viewer.SetAside(TAside::FullScreen, true);
+    viewer.SetAside(TAside::ScreenLocked, true);
+    viewer.SetAside(TAside::FullScreen, false);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_FALSE(Running()); // still locked
+    viewer.SetAside(TAside::ScreenLocked, false);
+    EXPECT_TRUE(Running());
+    // Hidden by the user, the frame is not shown by a reason's end.
+    viewer.aShowExecute();
+    ASSERT_FALSE(viewer.isVisible());
+    viewer.SetAside(TAside::QuietHours, true);
+    viewer.SetAside(TAside::QuietHours, false);
+    EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(ViewerAsideTest, ShownByTheUserTheFrameStaysAndRunsUntilTheReasonComesAgain) {
+    TViewer& viewer = Start();
+    viewer.show();
+    viewer.SetAside(TAside::QuietHours, true);
+    ASSERT_FALSE(viewer.isVisible());
+    viewer.aShowExecute();
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(Running());
+    // The quiet hours end and come again the next day: the frame steps aside again.
+    viewer.SetAside(TAside::QuietHours, false);
+    viewer.SetAside(TAside::QuietHours, true);
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_FALSE(Running());
+}
+
+} // namespace
