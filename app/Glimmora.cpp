@@ -4,6 +4,7 @@
 #include "DisplayChoice.h"
 #include "DrawnCache.h"
 #include "Forms.h"
+#include "FullScreenWatch.h"
 #include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
 #include "Options.h"
@@ -106,6 +107,11 @@ int main(int argc, char* argv[]) {
                      [frame = viewer.get()](bool locked) {
                          frame->SetAside(TViewer::TAside::ScreenLocked, locked);
                      });
+    // A full-screen program on the frame's monitor is not to be covered.
+    const TFullScreenWatch* fullScreen = TFullScreenWatch::Make(viewer.get());
+    QObject::connect(fullScreen, &TFullScreenWatch::CoveredChanged, viewer.get(),
+                     [frame = viewer.get()](bool covered) { frame->FullScreenCovered(covered); });
+    viewer->FullScreenCovered(fullScreen->Covered());
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
     ConnectForms(*viewer, options.get(), about.get());

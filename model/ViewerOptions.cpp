@@ -34,6 +34,7 @@ const std::vector<TViewerSetting> Settings = {
     {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
     {"NoTrayHintShown", &TViewerOptions::NoTrayHintShown, nullptr},
     {"WaylandNoteShown", &TViewerOptions::WaylandNoteShown, nullptr},
+    {"StepAsideFullScreen", &TViewerOptions::StepAsideFullScreen, nullptr},
 };
 
 std::string DirectoryName(int number) {

@@ -67,6 +67,7 @@ public:
     QAction* aShuffle = nullptr;      // the setting ShuffleDeck
     QAction* aShowCaption = nullptr;  // the setting ShowCaption
     QAction* aAllFormats = nullptr;   // the setting AllPictureFormats
+    QAction* aStepAside = nullptr;    // the setting StepAsideFullScreen
 
     // What the viewer asks of the dialogs, which it does not know; the program's entry point
     // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
@@ -135,6 +136,7 @@ public:
     void aPauseOnHoverExecute(bool on);
     void aShuffleExecute(bool on);
     void aShowCaptionExecute(bool on);
+    void aStepAsideExecute(bool on);
     // Takes PNG, WebP, HEIC/HEIF and AVIF files too (or JPEG files only again): saves the
     // setting, then rescans the folders. Throws when the save fails, the switch then unchanged,
     // or as the rescan does.
@@ -155,6 +157,9 @@ public:
     void SetAside(TAside reason, bool on);
     // True while any reason holds the show (those the user overrode left out).
     bool HeldAside() const;
+    // A full-screen program covers the frame's monitor, or no longer does: the frame steps
+    // aside for it when StepAsideFullScreen says so.
+    void FullScreenCovered(bool covered);
 
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
@@ -272,12 +277,13 @@ private:
     bool HasReport_ = false; // Reported_ awaits snapping
     QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
     bool ShapeSet_ = false;
-    std::string ShownPath_;        // the file of the photo on screen, empty for the placeholder
-    bool Paused_ = false;          // the pause command holds the slide show
-    bool Hovered_ = false;         // the pointer rests on the window
-    unsigned Aside_ = 0;           // TAside reasons in force, a bit each
-    unsigned AsideOverridden_ = 0; // those the user showed the frame against
-    bool HiddenAside_ = false;     // hidden by a reason, not by the user
+    std::string ShownPath_;          // the file of the photo on screen, empty for the placeholder
+    bool Paused_ = false;            // the pause command holds the slide show
+    bool Hovered_ = false;           // the pointer rests on the window
+    unsigned Aside_ = 0;             // TAside reasons in force, a bit each
+    unsigned AsideOverridden_ = 0;   // those the user showed the frame against
+    bool HiddenAside_ = false;       // hidden by a reason, not by the user
+    bool FullScreenCovered_ = false; // as the platform last reported
     TCatalogueScanner* Scanner_ = nullptr;
     QFileSystemWatcher* Watcher_ = nullptr; // the listed folders, and parents of missing ones
     QTimer* WatchSettle_ = nullptr;         // a quiet spell after the watcher's last report

@@ -3,6 +3,7 @@
 #include "Viewer.h"
 
 #include "Trace.h"
+#include "ViewerOptions.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ void TViewer::SetAside(TAside reason, bool on) {
         HiddenAside_ = false;
         show();
     }
+}
+
+void TViewer::FullScreenCovered(bool covered) {
+    FullScreenCovered_ = covered;
+    SetAside(TAside::FullScreen, covered && ViewerOptions && ViewerOptions->StepAsideFullScreen);
 }
 
 bool TViewer::HeldAside() const {

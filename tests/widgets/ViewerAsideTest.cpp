@@ -77,4 +77,22 @@ TEST_F(ViewerAsideTest, ShownByTheUserTheFrameStaysAndRunsUntilTheReasonComesAga
     EXPECT_FALSE(Running());
 }
 
+TEST_F(ViewerAsideTest, TheSwitchDecidesWhetherAFullScreenProgramPutsTheFrameAside) {
+    TViewer& viewer = Start();
+    viewer.show();
+    ASSERT_TRUE(viewer.aStepAside->isChecked()); // on by default
+    viewer.FullScreenCovered(true);
+    EXPECT_FALSE(viewer.isVisible());
+    // Switched off while covered: the frame comes back, and the setting is saved.
+    viewer.aStepAside->trigger();
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(Running());
+    EXPECT_FALSE(SavedSettings()->StepAsideFullScreen);
+    // On again while still covered: aside again.
+    viewer.aStepAside->trigger();
+    EXPECT_FALSE(viewer.isVisible());
+    viewer.FullScreenCovered(false);
+    EXPECT_TRUE(viewer.isVisible());
+}
+
 } // namespace
