@@ -157,7 +157,8 @@ TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0TheFifteenValuesThenTh
                                                        "\"ShowCaption\"=dword:00000001",
                                                        "\"AllPictureFormats\"=dword:00000000",
                                                        "\"NoTrayHintShown\"=dword:00000000",
-                                                       "\"WaylandNoteShown\"=dword:00000000"}));
+                                                       "\"WaylandNoteShown\"=dword:00000000",
+                                                       "\"StepAsideFullScreen\"=dword:00000001"}));
 }
 
 TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
@@ -170,6 +171,7 @@ TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
     EXPECT_TRUE(options->ShowCaption);
     EXPECT_FALSE(options->AllPictureFormats);
     EXPECT_FALSE(options->NoTrayHintShown);
+    EXPECT_TRUE(options->StepAsideFullScreen);
 }
 
 TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
@@ -178,12 +180,14 @@ TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
         options.ShuffleDeck = true;
         options.PauseOnHover = false;
         options.ShowCaption = false;
+        options.StepAsideFullScreen = false;
         options.SaveToRegistry();
     }
     auto options = Load();
     EXPECT_TRUE(options->ShuffleDeck);
     EXPECT_FALSE(options->PauseOnHover);
     EXPECT_FALSE(options->ShowCaption);
+    EXPECT_FALSE(options->StepAsideFullScreen);
 }
 
 TEST_F(TViewerOptionsTest, FolderWalkEndsAtTheFirstMissingNumber) {
@@ -238,7 +242,7 @@ TEST_F(TViewerOptionsTest, FoldersAreSavedSortedAndRenumbered) {
              "\"\n\"Directory4\"=\"\"\n\"Directory9\"=\"" + c + "\"\n\"Other\"=dword:1\n");
     Load()->SaveToRegistry();
     const auto values = SavedValues();
-    ASSERT_EQ(values.size(), 19u + 6u); // Directory0..3, fifteen values, six extras
+    ASSERT_EQ(values.size(), 19u + 7u); // Directory0..3, fifteen values, seven extras
     EXPECT_EQ(values[1], "\"Directory1\"=\"" + a + "\"");
     EXPECT_EQ(values[2], "\"Directory2\"=\"" + b + "\"");
     EXPECT_EQ(values[3], "\"Directory3\"=\"" + c + "\"");
