@@ -35,6 +35,8 @@ const std::vector<TViewerSetting> Settings = {
     {"NoTrayHintShown", &TViewerOptions::NoTrayHintShown, nullptr},
     {"WaylandNoteShown", &TViewerOptions::WaylandNoteShown, nullptr},
     {"StepAsideFullScreen", &TViewerOptions::StepAsideFullScreen, nullptr},
+    {"QuietFrom", nullptr, &TViewerOptions::QuietFrom},
+    {"QuietTo", nullptr, &TViewerOptions::QuietTo},
 };
 
 std::string DirectoryName(int number) {
