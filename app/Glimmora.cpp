@@ -97,6 +97,13 @@ int main(int argc, char* argv[]) {
     }
 
     auto viewer = std::make_unique<TViewer>(store);
+    // For tests: GLIMMORA_CLOCK_OFFSET seconds added to the local time quiet hours go by.
+    bool offsetGiven = false;
+    const qint64 offset = qEnvironmentVariable("GLIMMORA_CLOCK_OFFSET").toLongLong(&offsetGiven);
+    if (offsetGiven) {
+        viewer->Now = [offset] { return QDateTime::currentDateTime().addSecs(offset); };
+        viewer->CheckQuietHours();
+    }
     // Only the folder's name is taken here: the cache touches the disk on the loader's threads.
     viewer->UseDrawnCache(std::make_shared<TDrawnCache>(
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
@@ -119,7 +126,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(),
                      &TViewer::ShowViewer);
 
-    viewer->show();
+    viewer->ShowAtStart();
     if (display.WaylandItself)
         TellWhatWaylandCannot(*viewer->ViewerOptions);
     const int status = app.exec();

@@ -53,6 +53,9 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     MoveSettle_->setSingleShot(true);
     MoveSettle_->setInterval(Delays::MoveSettle);
     connect(MoveSettle_, &QTimer::timeout, this, Reporting(this, &TViewer::MoveSettleTimeout));
+    QuietChange_ = new QTimer(this);
+    QuietChange_->setSingleShot(true);
+    connect(QuietChange_, &QTimer::timeout, this, Reporting(this, &TViewer::CheckQuietHours));
     TickPatience_ = new QTimer(this);
     TickPatience_->setSingleShot(true);
     connect(TickPatience_, &QTimer::timeout, this, Reporting(this, &TViewer::TickPatienceTimeout));

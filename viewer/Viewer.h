@@ -8,6 +8,7 @@
 #include "PictureCanvas.h"
 #include "WorkArea.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
@@ -160,6 +161,15 @@ public:
     // A full-screen program covers the frame's monitor, or no longer does: the frame steps
     // aside for it when StepAsideFullScreen says so.
     void FullScreenCovered(bool covered);
+    // The local time quiet hours are taken from; tests give their own. Set it before the
+    // settings change or CheckQuietHours is called for it to count.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Puts the frame aside or back as the quiet hours say now, and sets a timer (one, not a
+    // ticking one) for their next change.
+    void CheckQuietHours();
+    // Shows the frame as the program starts, unless a reason to step aside holds already: then
+    // it is shown once none does.
+    void ShowAtStart();
 
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
@@ -255,6 +265,7 @@ private:
     bool PaintAwaited_ = false;      // a picture came and has not been painted yet
     bool AfterPaintQueued_ = false;  // AfterPaint is queued and has not run yet
     QTimer* TickPatience_ = nullptr; // how long a tick's picture is waited for
+    QTimer* QuietChange_ = nullptr;  // until the quiet hours begin or end
     std::string ShownVersion_;       // the shown file's TLoaded::Version
     // The files (path and version) whose rest was checked and found whole; at most
     // FoundWholeLimit, forgotten all at once past that.

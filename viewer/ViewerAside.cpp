@@ -2,8 +2,11 @@
 // program covers its monitor or in quiet hours.
 #include "Viewer.h"
 
+#include "QuietHours.h"
 #include "Trace.h"
 #include "ViewerOptions.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -54,4 +57,30 @@ void TViewer::ShownAgainstAside() {
     AsideOverridden_ |= Aside_ & Hiding;
     HiddenAside_ = false;
     UpdateHold();
+}
+
+void TViewer::CheckQuietHours() {
+    if (!ViewerOptions)
+        return;
+    const TQuietHours quiet{ViewerOptions->QuietFrom, ViewerOptions->QuietTo};
+    const QDateTime now = Now();
+    const QTime time = now.time();
+    const int minute = time.hour() * 60 + time.minute();
+    SetAside(TAside::QuietHours, quiet.Contains(minute));
+    const int change = quiet.MinutesToChange(minute);
+    if (change < 0) {
+        QuietChange_->stop();
+        return;
+    }
+    // To the first millisecond of the minute they change in; a clock set meanwhile is caught
+    // up with at the next change.
+    const qint64 into = (time.second() * 1000 + time.msec());
+    QuietChange_->start(int(qint64(change) * 60000 - into));
+}
+
+void TViewer::ShowAtStart() {
+    if (Aside_ & ~AsideOverridden_ & Hiding)
+        HiddenAside_ = true;
+    else
+        show();
 }

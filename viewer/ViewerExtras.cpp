@@ -108,6 +108,7 @@ void TViewer::ApplyExtras() {
     Scanner_->AllFormats = ViewerOptions->AllPictureFormats;
     Loader().AllFormats = ViewerOptions->AllPictureFormats;
     FullScreenCovered(FullScreenCovered_);
+    CheckQuietHours();
     UpdateHold();
     update();
 }

@@ -4,6 +4,8 @@
 #include "Timer.h"
 #include "ViewerFixture.h"
 
+#include <QTimer>
+
 namespace {
 
 class ViewerAsideTest : public ViewerFixture {
@@ -11,11 +13,12 @@ protected:
     void SetUp() override {
         ViewerFixture::SetUp();
         MakePicture("a.jpg", 100, 255);
-        Settings([this](TViewerOptions& o) {
-            o.Directories.Add(PictureFolder());
-            o.TimerDelay = 60000;
-            o.PauseOnHover = false; // the offscreen pointer may rest on the window
-        });
+        Settings([this](TViewerOptions& o) { Listed(o); });
+    }
+    void Listed(TViewerOptions& o) const {
+        o.Directories.Add(PictureFolder());
+        o.TimerDelay = 60000;
+        o.PauseOnHover = false; // the offscreen pointer may rest on the window
     }
     bool Running() const { return Viewer_->Timer1->Running(); }
 };
@@ -93,6 +96,71 @@ TEST_F(ViewerAsideTest, TheSwitchDecidesWhetherAFullScreenProgramPutsTheFrameAsi
     EXPECT_FALSE(viewer.isVisible());
     viewer.FullScreenCovered(false);
     EXPECT_TRUE(viewer.isVisible());
+}
+
+class QuietHoursTest : public ViewerAsideTest {
+protected:
+    void SetUp() override {
+        ViewerAsideTest::SetUp();
+        Settings([this](TViewerOptions& o) {
+            Listed(o);
+            o.QuietFrom = 10 * 60;
+            o.QuietTo = 11 * 60;
+        });
+    }
+    // The viewer's clock set to that time of a day, and the quiet hours checked at it.
+    void At(int day, int hour, int minute, int second = 0) {
+        const QDateTime now(QDate(2026, 3, day), QTime(hour, minute, second));
+        Viewer_->Now = [now] { return now; };
+        Viewer_->CheckQuietHours();
+    }
+    // The one timer waiting for the quiet hours' change, in milliseconds; -1 for none.
+    int ChangeDue() const {
+        for (const QTimer* timer : Viewer_->findChildren<QTimer*>())
+            if (timer->isSingleShot() && timer->isActive() && timer->interval() > 1000 &&
+                timer->parent() == Viewer_.get())
+                return timer->interval();
+        return -1;
+    }
+};
+
+TEST_F(QuietHoursTest, TheFrameStepsAsideForThemAndComesBackByItself) {
+    TViewer& viewer = Start();
+    At(2, 9, 59, 30);
+    viewer.ShowAtStart();
+    ASSERT_TRUE(viewer.isVisible());
+    EXPECT_EQ(ChangeDue(), 30000); // no timer ticking meanwhile, one for the change
+    At(2, 10, 0);
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(ChangeDue(), 3600000);
+    At(2, 11, 0);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(QuietHoursTest, ShowBringsTheFrameBackUntilTheNextQuietHours) {
+    TViewer& viewer = Start();
+    At(2, 10, 30);
+    viewer.ShowAtStart(); // started in quiet hours: not shown
+    EXPECT_FALSE(viewer.isVisible());
+    viewer.aShowExecute();
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(Running());
+    At(2, 10, 45);
+    EXPECT_TRUE(viewer.isVisible());
+    At(2, 11, 0);
+    At(3, 10, 0);
+    EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(QuietHoursTest, NoneSetNoTimerWaits) {
+    Settings([this](TViewerOptions& o) { Listed(o); });
+    TViewer& viewer = Start();
+    At(2, 10, 30);
+    viewer.ShowAtStart();
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_EQ(ChangeDue(), -1);
 }
 
 } // namespace
