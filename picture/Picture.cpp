@@ -114,7 +114,8 @@ QImage TPicture::Pixels(QSize size) {
     if (Bitmap_.isNull() || size.isEmpty())
         return {};
     if (!Size_.isEmpty()) {
-        Stretched_ = size != Bitmap_.size();
+        // Smaller, the drawn copy covers it as a decode for its size would.
+        Stretched_ = size.width() > Bitmap_.width() || size.height() > Bitmap_.height();
         if (!Stretched_)
             return Bitmap_;
     }

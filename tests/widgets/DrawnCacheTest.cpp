@@ -225,7 +225,9 @@ TEST_F(DrawnCacheTest, TheLoaderShowsAPhotoAgainFromItsDrawnCopy) {
     EXPECT_EQ(cached->Taken(), fresh->Taken());
     EXPECT_EQ(cached->Pixels(QSize(400, 300)), fresh->Pixels(QSize(400, 300)));
     EXPECT_FALSE(cached->Coarse());
-    // Drawn larger, it is stretched, and says it wants decoding afresh.
+    // Drawn smaller, it is covered; larger, it is stretched, and says it wants decoding afresh.
+    cached->Pixels(QSize(200, 150));
+    EXPECT_FALSE(cached->Coarse());
     cached->Pixels(QSize(800, 600));
     EXPECT_TRUE(cached->Coarse());
     EXPECT_TRUE(TPictureLoader::WaitForThreads(60000));
