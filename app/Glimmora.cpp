@@ -2,10 +2,13 @@
 #include "AboutBox.h"
 #include "Application.h"
 #include "DisplayChoice.h"
+#include "DrawnCache.h"
 #include "Forms.h"
+#include "FullScreenWatch.h"
 #include "GlimmoraIcon.h"
 #include "MemoryRelease.h"
 #include "Options.h"
+#include "ScreenLock.h"
 #include "SessionNotes.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <QStandardPaths>
 
@@ -95,6 +99,28 @@ int main(int argc, char* argv[]) {
     }
 
     auto viewer = std::make_unique<TViewer>(store);
+    // For tests: GLIMMORA_CLOCK_OFFSET seconds added to the local time quiet hours go by.
+    bool offsetGiven = false;
+    const qint64 offset = qEnvironmentVariable("GLIMMORA_CLOCK_OFFSET").toLongLong(&offsetGiven);
+    if (offsetGiven) {
+        viewer->Now = [offset] { return QDateTime::currentDateTime().addSecs(offset); };
+        viewer->CheckQuietHours();
+    }
+    // Only the folder's name is taken here: the cache touches the disk on the loader's threads.
+    viewer->UseDrawnCache(std::make_shared<TDrawnCache>(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+        QStringLiteral("/drawn")));
+    // Nobody looks at a locked screen: the show holds until it is unlocked.
+    const TScreenLock* lock = TScreenLock::Make(viewer.get());
+    QObject::connect(lock, &TScreenLock::LockChanged, viewer.get(),
+                     [frame = viewer.get()](bool locked) {
+                         frame->SetAside(TViewer::TAside::ScreenLocked, locked);
+                     });
+    // A full-screen program on the frame's monitor is not to be covered.
+    const TFullScreenWatch* fullScreen = TFullScreenWatch::Make(viewer.get());
+    QObject::connect(fullScreen, &TFullScreenWatch::CoveredChanged, viewer.get(),
+                     [frame = viewer.get()](bool covered) { frame->FullScreenCovered(covered); });
+    viewer->FullScreenCovered(fullScreen->Covered());
     auto options = std::make_unique<TOptions>();
     auto about = std::make_unique<TAboutBox>();
     ConnectForms(*viewer, options.get(), about.get());
@@ -105,7 +131,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &TSingleInstance::ShowRequested, viewer.get(),
                      &TViewer::ShowViewer);
 
-    viewer->show();
+    viewer->ShowAtStart();
     if (display.WaylandItself)
         TellWhatWaylandCannot(*viewer->ViewerOptions);
     const int status = app.exec();

@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "Delays.h"
+#include "DrawnCache.h"
 #include "DrawnSize.h"
 #include "FileSystem.h"
 #include "JpegCheck.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 
@@ -63,6 +65,12 @@ struct TLoaderShared {
     std::uint64_t Turns = 0;
     std::chrono::steady_clock::time_point HeldSince;
     int RequestsWaiting = 0;
+
+    // Drawn copies of pictures whose rest is not checked yet: kept in the cache only once
+    // checked sound, so a damaged rest is found at every showing. The newest few.
+    std::mutex UncheckedLock;
+    std::deque<std::pair<TDrawnKey, TDrawnEntry>> Unchecked;
+    static constexpr std::size_t UncheckedKept = 4;
 
     bool Alive() {
         std::lock_guard<std::mutex> lock(Lock);
@@ -141,8 +149,8 @@ struct TTurn {
 // Loads path and decodes it for the box, in its turn (a request's before others), while
 // wanted says it is still wanted.
 void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qreal ratio,
-                   bool allFormats, const std::function<bool()>& wanted, bool request,
-                   TLoaded& out) {
+                   bool allFormats, const std::function<bool()>& wanted, bool request, TLoaded& out,
+                   QImage& drawnPixels) {
     // Superseded while it waits, it never reads the file.
     const TTurn turn(shared, wanted, request);
     if (!turn.Taken)
@@ -162,13 +170,64 @@ void ReadAndDecode(const TFileSystem& fs, TLoaderShared& shared, QSize box, qrea
     const QSize drawn = DrawnSize(picture->Width(), picture->Height(), box, ratio);
     try {
         if (!drawn.isEmpty())
-            picture->Pixels(drawn);
+            drawnPixels = picture->Pixels(drawn);
     } catch (const std::exception& e) {
         out.DrawError = e.what();
     }
     // Held on screen or ready for it, the picture keeps its pixels, not the whole file.
     picture->ReleaseFile();
     out.Picture = std::move(picture);
+}
+
+// The picture from its drawn copy in the cache, when there is one; else read and decoded, and
+// its drawn copy kept there (after its turn, which the write need not hold up).
+void LoadCached(const TFileSystem& fs, TLoaderShared& shared, TDrawnCache* cache,
+                const TDrawnKey& key, bool allFormats, const std::function<bool()>& wanted,
+                bool request, TLoaded& out) {
+    if (cache) {
+        TDrawnEntry entry = cache->Find(key);
+        if (!entry.Pixels.isNull()) {
+            out.Picture = std::make_unique<TPicture>();
+            out.Picture->AssignDrawn(entry.Pixels, entry.Picture, entry.Taken);
+            return;
+        }
+    }
+    QImage drawn;
+    ReadAndDecode(fs, shared, key.Box, key.Ratio, allFormats, wanted, request, out, drawn);
+    // A picture with a data error is decoded afresh each time, so the error is told each time.
+    if (!cache || !out.Picture || !out.DrawError.empty() || drawn.isNull() || !wanted())
+        return;
+    TDrawnEntry entry{drawn, QSize(out.Picture->Width(), out.Picture->Height()),
+                      out.Picture->Taken()};
+    if (!out.Picture->RestUnread()) {
+        cache->Keep(key, entry);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(shared.UncheckedLock);
+    shared.Unchecked.emplace_back(key, std::move(entry));
+    if (shared.Unchecked.size() > TLoaderShared::UncheckedKept)
+        shared.Unchecked.pop_front();
+}
+
+// After the check of path's rest: its drawn copies kept in the cache when it was found sound.
+void RestChecked(TLoaderShared& shared, TDrawnCache* cache, const std::string& path,
+                 const std::string& version, int code) {
+    std::vector<std::pair<TDrawnKey, TDrawnEntry>> checked;
+    {
+        std::lock_guard<std::mutex> lock(shared.UncheckedLock);
+        auto& unchecked = shared.Unchecked;
+        for (auto it = unchecked.begin(); it != unchecked.end();) {
+            if (it->first.Path == path && it->first.Version == version) {
+                checked.push_back(std::move(*it));
+                it = unchecked.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (cache && code == 0)
+        for (const auto& one : checked)
+            cache->Keep(one.first, one.second);
 }
 
 // Waits for what was read ahead and takes it when the file is as it was read.
@@ -246,24 +305,25 @@ std::uint64_t TPictureLoader::Request(const std::string& path, QSize box, qreal 
             ahead = Ahead_;
         Ahead_.reset();
     }
-    Pool_->Queue(TLoadPool::RequestSlot, path,
-                 [&fs = Fs_, shared = Shared_, ahead, path, box, ratio, serial, all = AllFormats] {
-                     const auto wanted = [&] {
-                         return shared->Newest == serial && shared->Alive();
-                     };
-                     auto out = std::make_shared<TLoaded>();
-                     out->Serial = serial;
-                     out->Path = path;
-                     out->Found = wanted() && FileExists(fs, path);
-                     if (out->Found && wanted() && !(ahead && TakeAhead(*ahead, *out))) {
-                         out->Version = StampOf(path).Version();
-                         if (wanted())
-                             ReadAndDecode(fs, *shared, box, ratio, all, wanted, true, *out);
-                     }
-                     std::lock_guard<std::mutex> lock(shared->Lock);
-                     if (shared->Receiver && shared->Newest == serial)
-                         emit shared->Receiver->Answered(std::move(out));
-                 });
+    Pool_->Queue(
+        TLoadPool::RequestSlot, path,
+        [&fs = Fs_, shared = Shared_, ahead, path, box, ratio, serial, all = AllFormats,
+         cache = Cache] {
+            const auto wanted = [&] { return shared->Newest == serial && shared->Alive(); };
+            auto out = std::make_shared<TLoaded>();
+            out->Serial = serial;
+            out->Path = path;
+            out->Found = wanted() && FileExists(fs, path);
+            if (out->Found && wanted() && !(ahead && TakeAhead(*ahead, *out))) {
+                out->Version = StampOf(path).Version();
+                const TDrawnKey key{path, out->Version, box, ratio, TDrawnCache::ColourHandling()};
+                if (wanted())
+                    LoadCached(fs, *shared, cache.get(), key, all, wanted, true, *out);
+            }
+            std::lock_guard<std::mutex> lock(shared->Lock);
+            if (shared->Receiver && shared->Newest == serial)
+                emit shared->Receiver->Answered(std::move(out));
+        });
     return serial;
 }
 
@@ -292,16 +352,17 @@ void TPictureLoader::ReadAhead(const std::string& path, QSize box, qreal ratio) 
     Ahead_->Box = box;
     Ahead_->Ratio = ratio;
     Pool_->Queue(TLoadPool::AheadSlot, path,
-                 [&fs = Fs_, shared = Shared_, ahead = Ahead_, all = AllFormats] {
+                 [&fs = Fs_, shared = Shared_, ahead = Ahead_, all = AllFormats, cache = Cache] {
                      TLoaded out;
                      out.Path = ahead->Path;
                      const auto wanted = [&] { return !ahead->Dropped && shared->Alive(); };
                      TStamp stamp;
                      if (wanted() && FileExists(fs, out.Path)) {
                          stamp = StampOf(out.Path);
+                         const TDrawnKey key{out.Path, stamp.Version(), ahead->Box, ahead->Ratio,
+                                             TDrawnCache::ColourHandling()};
                          if (wanted())
-                             ReadAndDecode(fs, *shared, ahead->Box, ahead->Ratio, all, wanted,
-                                           false, out);
+                             LoadCached(fs, *shared, cache.get(), key, all, wanted, false, out);
                      }
                      std::lock_guard<std::mutex> lock(ahead->Lock);
                      if (!ahead->Dropped && out.Error.empty()) {
@@ -323,13 +384,17 @@ void TPictureLoader::CheckRest(const std::string& path, const std::string& versi
     CheckDone_[check] = std::move(done);
     Shared_->NewestCheck = check;
     Shared_->Superseded();
-    Pool_->Queue(TLoadPool::CheckSlot, path, [&fs = Fs_, shared = Shared_, path, version, check] {
-        const auto wanted = [&] { return shared->NewestCheck == check && shared->Alive(); };
-        const int code = wanted() ? CheckWhole(fs, *shared, path, version, wanted) : -1;
-        std::lock_guard<std::mutex> lock(shared->Lock);
-        if (shared->Receiver)
-            emit shared->Receiver->Checked(check, code);
-    });
+    Pool_->Queue(
+        TLoadPool::CheckSlot, path,
+        [&fs = Fs_, shared = Shared_, path, version, check, cache = Cache] {
+            const auto wanted = [&] { return shared->NewestCheck == check && shared->Alive(); };
+            const int code = wanted() ? CheckWhole(fs, *shared, path, version, wanted) : -1;
+            if (code >= 0)
+                RestChecked(*shared, cache.get(), path, version, code);
+            std::lock_guard<std::mutex> lock(shared->Lock);
+            if (shared->Receiver)
+                emit shared->Receiver->Checked(check, code);
+        });
 }
 
 std::string TPictureLoader::AheadPath() const {

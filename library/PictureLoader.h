@@ -20,6 +20,7 @@
 #include <string>
 
 class TFileSystem;
+class TDrawnCache;
 class TLoadPool;
 struct TAhead;
 struct TLoaderShared;
@@ -68,6 +69,9 @@ public:
     void CheckRest(const std::string& path, const std::string& version,
                    std::function<void(int code)> done);
 
+    // Where requests and reads ahead from now on find pictures drawn before and keep those they
+    // draw; none when null.
+    std::shared_ptr<TDrawnCache> Cache;
     // Whether requests and reads ahead from now on also load PNG, WebP, HEIC/HEIF and AVIF files.
     bool AllFormats = false;
 

@@ -34,6 +34,9 @@ const std::vector<TViewerSetting> Settings = {
     {"AllPictureFormats", &TViewerOptions::AllPictureFormats, nullptr},
     {"NoTrayHintShown", &TViewerOptions::NoTrayHintShown, nullptr},
     {"WaylandNoteShown", &TViewerOptions::WaylandNoteShown, nullptr},
+    {"StepAsideFullScreen", &TViewerOptions::StepAsideFullScreen, nullptr},
+    {"QuietFrom", nullptr, &TViewerOptions::QuietFrom},
+    {"QuietTo", nullptr, &TViewerOptions::QuietTo},
 };
 
 std::string DirectoryName(int number) {

@@ -42,6 +42,11 @@ public:
     bool PauseOnHover = true;       // the slide show holds while the pointer rests on the picture
     bool ShowCaption = true;        // the pointer on the picture shows its name and date
     bool AllPictureFormats = false; // the catalogue also takes PNG, WebP, HEIC/HEIF and AVIF
+    // A full-screen program on the frame's monitor hides the frame and holds its show.
+    bool StepAsideFullScreen = true;
+    // Quiet hours, minutes after midnight (TQuietHours); -1 for none.
+    std::int32_t QuietFrom = -1;
+    std::int32_t QuietTo = -1;
     // Hiding the viewer on a desktop without a system tray has once said how to bring it back.
     bool NoTrayHintShown = false;
     // Starting on Wayland without XWayland has once said what the viewer cannot do there.

@@ -73,6 +73,7 @@ TOptions::TOptions(QWidget* parent)
     connect(bRefresh, &QPushButton::clicked, this, Reporting(this, &TOptions::bRefreshClick));
     if (Viewer)
         connect(Viewer, &TViewer::CatalogueChanged, this, &TOptions::ViewerCatalogueChange);
+    CreateMore();
 }
 
 TOptions::~TOptions() {
@@ -173,6 +174,7 @@ void TOptions::LoadFromOptions() {
     UpdateFolderListExtent();
     ShowPictureCount();
     ShowStickAtHint();
+    LoadQuietHours();
 }
 
 void TOptions::seHeightChange() {

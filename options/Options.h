@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QListWidgetItem;
+class QPushButton;
+class QTimeEdit;
 class QValidator;
+class TOptionsMore;
 
 class TOptions : public QDialog, public Ui::Options {
     Q_OBJECT
@@ -58,6 +62,15 @@ public:
     // milliseconds fit the settings' 32-bit TimerDelay.
     static constexpr int MaxSeconds = 2147483;
 
+    // The second page, which bMore (beside OK) shows; other features add their sections to it.
+    TOptionsMore* More = nullptr;
+    QPushButton* bMore = nullptr;
+    // Quiet hours, on the second page: the switch and the times they begin and end.
+    QCheckBox* cbQuiet = nullptr;
+    QTimeEdit* teQuietFrom = nullptr;
+    QTimeEdit* teQuietTo = nullptr;
+    void cbQuietClick();
+
     // Tests replace the snap distance's error box with this; it gets the caption and the text.
     std::function<void(const QString&, const QString&)> ErrorBoxHook;
 
@@ -83,6 +96,9 @@ private:
     void ShowPictureCount();
     void ShowStickAtHint();
     void ShowError(const QString& caption, const QString& text);
+    void CreateMore();
+    QWidget* QuietSection();
+    void LoadQuietHours();
 
     std::unique_ptr<QValidator> SecondsValidator_;
     bool Placed_ = false;

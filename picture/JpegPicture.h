@@ -45,6 +45,8 @@ public:
     // the whole file wants a check (JpegDataError, on any thread). Said once, and not after an
     // error was thrown.
     bool TakeRestCheck();
+    // The same, without taking it.
+    bool RestUnread() const { return RestUnread_ && !Failed_; }
     // The check's result: true when it is an error to report (none was thrown before); from
     // then on the picture counts as failed, showing what it shows.
     bool RestChecked(int code);

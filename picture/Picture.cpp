@@ -73,6 +73,8 @@ void TPicture::LoadFromFile(const std::string& path, const TFileSystem& fs, bool
     Bitmap_ = QImage();
     Drawn_ = nullptr;
     Scaled_ = QImage();
+    Size_ = QSize();
+    Stretched_ = false;
 }
 
 void TPicture::Assign(const QImage& bitmap, std::function<QImage(QSize)> drawn) {
@@ -82,13 +84,27 @@ void TPicture::Assign(const QImage& bitmap, std::function<QImage(QSize)> drawn) 
     Taken_ = QDateTime();
     Other_.reset();
     Scaled_ = QImage();
+    Size_ = QSize();
+    Stretched_ = false;
+}
+
+void TPicture::AssignDrawn(const QImage& drawn, QSize size, const QDateTime& taken) {
+    Assign(drawn);
+    Size_ = size;
+    Taken_ = taken;
 }
 
 int TPicture::Width() const {
-    return Jpeg_ ? Jpeg_->Width() : Other_ ? Other_->Width() : Bitmap_.width();
+    return Jpeg_             ? Jpeg_->Width()
+           : Other_          ? Other_->Width()
+           : Size_.isEmpty() ? Bitmap_.width()
+                             : Size_.width();
 }
 int TPicture::Height() const {
-    return Jpeg_ ? Jpeg_->Height() : Other_ ? Other_->Height() : Bitmap_.height();
+    return Jpeg_             ? Jpeg_->Height()
+           : Other_          ? Other_->Height()
+           : Size_.isEmpty() ? Bitmap_.height()
+                             : Size_.height();
 }
 
 QImage TPicture::Pixels(QSize size) {
@@ -98,6 +114,12 @@ QImage TPicture::Pixels(QSize size) {
         return Other_->Pixels(size);
     if (Bitmap_.isNull() || size.isEmpty())
         return {};
+    if (!Size_.isEmpty()) {
+        // Smaller, the drawn copy covers it as a decode for its size would.
+        Stretched_ = size.width() > Bitmap_.width() || size.height() > Bitmap_.height();
+        if (!Stretched_)
+            return Bitmap_;
+    }
     if (Scaled_.size() != size)
         Scaled_ = Drawn_ ? Drawn_(size)
                          : Bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -110,7 +132,11 @@ void TPicture::ReleaseFile() {
 }
 
 bool TPicture::Coarse() const {
-    return Jpeg_ && Jpeg_->Coarse();
+    return (Jpeg_ && Jpeg_->Coarse()) || Stretched_;
+}
+
+bool TPicture::RestUnread() const {
+    return Jpeg_ && Jpeg_->RestUnread();
 }
 
 bool TPicture::TakeRestCheck() {

@@ -34,6 +34,9 @@ public:
     // Shows a bitmap (the placeholder): its size is the picture's; drawn, when given, paints the
     // same picture afresh at a size in device pixels, instead of the bitmap being stretched.
     void Assign(const QImage& bitmap, std::function<QImage(QSize)> drawn = nullptr);
+    // Shows a picture of size (pixels, upright) taken then from its pixels already drawn (a
+    // copy kept from an earlier decode): another size is stretched from them, and Coarse says so.
+    void AssignDrawn(const QImage& drawn, QSize size, const QDateTime& taken);
 
     // Size in pixels as shown (upright, after the photo's orientation is applied).
     int Width() const;
@@ -57,6 +60,8 @@ public:
     // After drawing: true once when the drawing did not read the whole file, which then wants
     // a check (see TJpegPicture::TakeRestCheck).
     bool TakeRestCheck();
+    // The same, without taking it.
+    bool RestUnread() const;
     // Takes the result of the loaded picture's check; throws EJpegError when it found an error
     // not reported before.
     void RestChecked(int code);
@@ -68,4 +73,6 @@ private:
     std::unique_ptr<TJpegPicture> Jpeg_;
     QDateTime Taken_;
     std::unique_ptr<TOtherPicture> Other_;
+    QSize Size_;             // of the picture Bitmap_ was drawn from; empty for a plain bitmap
+    bool Stretched_ = false; // Pixels stretched a drawn copy to another size
 };

@@ -54,6 +54,9 @@ TViewer::TViewer(std::shared_ptr<TSettingsStore> store, const TFileSystem* fs,
     MoveSettle_->setSingleShot(true);
     MoveSettle_->setInterval(Delays::MoveSettle);
     connect(MoveSettle_, &QTimer::timeout, this, Reporting(this, &TViewer::MoveSettleTimeout));
+    QuietChange_ = new QTimer(this);
+    QuietChange_->setSingleShot(true);
+    connect(QuietChange_, &QTimer::timeout, this, Reporting(this, &TViewer::CheckQuietHours));
     TickPatience_ = new QTimer(this);
     TickPatience_->setSingleShot(true);
     connect(TickPatience_, &QTimer::timeout, this, Reporting(this, &TViewer::TickPatienceTimeout));
@@ -148,8 +151,12 @@ void TViewer::showEvent(QShowEvent* event) {
         connect(window, &QWindow::heightChanged, this, &TViewer::WindowResized,
                 Qt::UniqueConnection);
     }
+    ShownAgainstAside();
     try {
         FormShow();
+        // The show's picture, moved on while hidden, is read now.
+        if (!HiddenPath_.empty())
+            ShowPicture(std::string(HiddenPath_));
     } catch (const std::exception& e) {
         Application->ShowException(e);
     }

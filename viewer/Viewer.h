@@ -8,6 +8,7 @@
 #include "PictureCanvas.h"
 #include "WorkArea.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
@@ -29,6 +30,7 @@ class TAutostart;
 class TPhotoIndexer;
 struct TIndexedPhoto;
 class TPhotoLibrary;
+class TDrawnCache;
 class TPictureLoader;
 struct TLoaded;
 class TFileSystem;
@@ -66,6 +68,7 @@ public:
     QAction* aShuffle = nullptr;      // the setting ShuffleDeck
     QAction* aShowCaption = nullptr;  // the setting ShowCaption
     QAction* aAllFormats = nullptr;   // the setting AllPictureFormats
+    QAction* aStepAside = nullptr;    // the setting StepAsideFullScreen
 
     // What the viewer asks of the dialogs, which it does not know; the program's entry point
     // sets them. Each is skipped while unset, and what one throws skips the rest of the handler.
@@ -87,6 +90,8 @@ public:
     std::string AheadPath() const;
     // True once the picture read ahead is read and decoded.
     bool AheadReady() const;
+    // Where pictures drawn before are found and new ones kept, from now on; none when null.
+    void UseDrawnCache(std::shared_ptr<TDrawnCache> cache);
 
     // The window's place and size in screen pixels: as the program last set them (the window
     // manager's reports can lag behind), or where the window manager moved the window. Every
@@ -132,6 +137,7 @@ public:
     void aPauseOnHoverExecute(bool on);
     void aShuffleExecute(bool on);
     void aShowCaptionExecute(bool on);
+    void aStepAsideExecute(bool on);
     // Takes PNG, WebP, HEIC/HEIF and AVIF files too (or JPEG files only again): saves the
     // setting, then rescans the folders. Throws when the save fails, the switch then unchanged,
     // or as the rescan does.
@@ -143,6 +149,27 @@ public:
     int RestChecks() const { return RestChecks_; }
     // True while the pointer rests on the window.
     bool Hovered() const { return Hovered_; }
+
+    // What puts the frame aside while nobody should see it or nobody looks. Each holds the
+    // slide show; a full-screen program and quiet hours also hide the frame, which comes back
+    // once none of them does. Shown by the user meanwhile, the frame stays and its show runs
+    // until the reasons that hid it change.
+    enum class TAside { ScreenLocked, FullScreen, QuietHours };
+    void SetAside(TAside reason, bool on);
+    // True while any reason holds the show (those the user overrode left out).
+    bool HeldAside() const;
+    // A full-screen program covers the frame's monitor, or no longer does: the frame steps
+    // aside for it when StepAsideFullScreen says so.
+    void FullScreenCovered(bool covered);
+    // The local time quiet hours are taken from; tests give their own. Set it before the
+    // settings change or CheckQuietHours is called for it to count.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Puts the frame aside or back as the quiet hours say now, and sets a timer (one, not a
+    // ticking one) for their next change.
+    void CheckQuietHours();
+    // Shows the frame as the program starts, unless a reason to step aside holds already: then
+    // it is shown once none does.
+    void ShowAtStart();
 
     // The tip as the tray shows it: the title, its middle elided when it is too long.
     static QString TipFor(const QString& title);
@@ -189,6 +216,7 @@ private:
     void CheckSwitches(); // the setting switches show the settings
     void ApplyExtras();
     void UpdateHold();
+    void ShownAgainstAside();
     void SaveSwitch(bool TViewerOptions::*setting, bool on);
     void DrawCaption(QPainter& painter);
     void ApplyOptions();
@@ -207,6 +235,8 @@ private:
     void FormMouseWheelDown();
     void Step(std::string (TViewerPictures::*choose)());
     void ShowPicture(const std::string& path, bool keyStep);
+    bool PutAway() const;
+    void NameWhileHidden(const std::string& path);
     void PictureLoaded(TLoaded& loaded);
     void Present(const std::string& path, std::unique_ptr<TPicture> picture);
     void ReadAheadNext(bool afterKey);
@@ -234,20 +264,23 @@ private:
     TPictureCanvas Canvas_;
     int PictureSerial_ = 0; // tells a check of the rest of an earlier picture from this one's
     TPictureLoader* Loader_ = nullptr; // made at the first picture asked for
-    bool KeyStepPending_ = false;      // the picture asked for answers a key or wheel step
-    bool AheadAfterKey_ = false;       // what is read ahead is the next in order after a key
-    std::string DrawError_;            // a data error met decoding, for the first paint
-    QElapsedTimer StepClock_;          // since the newest picture was asked for
-    bool PaintAwaited_ = false;        // a picture came and has not been painted yet
-    bool AfterPaintQueued_ = false;    // AfterPaint is queued and has not run yet
-    QTimer* TickPatience_ = nullptr;   // how long a tick's picture is waited for
-    std::string ShownVersion_;         // the shown file's TLoaded::Version
+    std::shared_ptr<TDrawnCache> DrawnCache_;
+    bool KeyStepPending_ = false;    // the picture asked for answers a key or wheel step
+    bool AheadAfterKey_ = false;     // what is read ahead is the next in order after a key
+    std::string DrawError_;          // a data error met decoding, for the first paint
+    QElapsedTimer StepClock_;        // since the newest picture was asked for
+    bool PaintAwaited_ = false;      // a picture came and has not been painted yet
+    bool AfterPaintQueued_ = false;  // AfterPaint is queued and has not run yet
+    QTimer* TickPatience_ = nullptr; // how long a tick's picture is waited for
+    QTimer* QuietChange_ = nullptr;  // until the quiet hours begin or end
+    std::string ShownVersion_;       // the shown file's TLoaded::Version
     // The files (path and version) whose rest was checked and found whole; at most
     // FoundWholeLimit, forgotten all at once past that.
     std::set<std::string> FoundWhole_;
     static constexpr std::size_t FoundWholeLimit = 10000;
     int RestChecks_ = 0;
     bool RedecodeAsked_ = false; // the request under way reads the picture on screen again
+    std::string HiddenPath_;     // the show's picture, named but not read while hidden
     bool Redecoded_ = false;     // the picture on screen was read again for a larger size
     QRect Bounds_;
     bool AlphaBlend_ = true;
@@ -262,9 +295,13 @@ private:
     bool HasReport_ = false; // Reported_ awaits snapping
     QRegion Shape_;          // the part of the window shown and taking clicks, device pixels
     bool ShapeSet_ = false;
-    std::string ShownPath_; // the file of the photo on screen, empty for the placeholder
-    bool Paused_ = false;   // the pause command holds the slide show
-    bool Hovered_ = false;  // the pointer rests on the window
+    std::string ShownPath_;          // the file of the photo on screen, empty for the placeholder
+    bool Paused_ = false;            // the pause command holds the slide show
+    bool Hovered_ = false;           // the pointer rests on the window
+    unsigned Aside_ = 0;             // TAside reasons in force, a bit each
+    unsigned AsideOverridden_ = 0;   // those the user showed the frame against
+    bool HiddenAside_ = false;       // hidden by a reason, not by the user
+    bool FullScreenCovered_ = false; // as the platform last reported
 
     TPhotoLibrary* Library_ = nullptr; // reads and watches the listed folders
     TPhotoIndexer* Indexer_ = nullptr; // keeps the photo index in step with the catalogue

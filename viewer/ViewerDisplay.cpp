@@ -47,9 +47,16 @@ bool TViewer::AheadReady() const {
     return Loader_ && Loader_->AheadReady();
 }
 
+void TViewer::UseDrawnCache(std::shared_ptr<TDrawnCache> cache) {
+    DrawnCache_ = std::move(cache);
+    if (Loader_)
+        Loader_->Cache = DrawnCache_;
+}
+
 TPictureLoader& TViewer::Loader() {
     if (!Loader_) {
         Loader_ = new TPictureLoader(*Fs_, this);
+        Loader_->Cache = DrawnCache_;
         connect(Loader_, &TPictureLoader::Loaded, this,
                 [this](TLoaded& loaded) { RunHandler([&] { PictureLoaded(loaded); }); });
     }
@@ -75,8 +82,29 @@ void TViewer::ShowPicture(const std::string& path, bool keyStep) {
         ReadAheadNext(keyStep);
         return;
     }
+    if (PutAway() && !keyStep) {
+        NameWhileHidden(path);
+        return;
+    }
     KeyStepPending_ = keyStep;
+    HiddenPath_.clear();
     Loader().Request(path, box, devicePixelRatioF());
+}
+
+bool TViewer::PutAway() const {
+    // Hidden by the program or the user; a window never shown yet counts as shown.
+    return testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
+}
+
+void TViewer::NameWhileHidden(const std::string& path) {
+    // Nobody sees the picture: the show moves on by name only, and what is read comes once
+    // the frame is shown again.
+    HiddenPath_ = path;
+    if (Loader_) {
+        Loader_->Cancel();
+        Loader_->ReadAhead(std::string(), QSize(), 1);
+    }
+    SetTitle(QString::fromLatin1(TitlePrefix) + FileNameOf(path));
 }
 
 void TViewer::PictureLoaded(TLoaded& loaded) {

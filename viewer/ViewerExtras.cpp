@@ -49,6 +49,9 @@ void TViewer::CreateExtras() {
                           QStringLiteral("Show the name and date under the pointer"), this);
     aAllFormats = Switch(QStringLiteral("Also PNG, &WebP, HEIF and AVIF"),
                          QStringLiteral("Show PNG, WebP, HEIC/HEIF and AVIF files too"), this);
+    aStepAside =
+        Switch(QStringLiteral("Step asi&de for full-screen programs"),
+               QStringLiteral("Hide while a full-screen program covers this monitor"), this);
     const auto run = [this](void (TViewer::*execute)(bool)) {
         return [this, execute](bool on) { RunHandler([&] { (this->*execute)(on); }); };
     };
@@ -62,6 +65,7 @@ void TViewer::CreateExtras() {
     connect(aShuffle, &QAction::triggered, this, run(&TViewer::aShuffleExecute));
     connect(aShowCaption, &QAction::triggered, this, run(&TViewer::aShowCaptionExecute));
     connect(aAllFormats, &QAction::triggered, this, run(&TViewer::aAllFormatsExecute));
+    connect(aStepAside, &QAction::triggered, this, run(&TViewer::aStepAsideExecute));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aStartAtLogin);
     PopupMenu1->addSeparator();
@@ -74,6 +78,8 @@ void TViewer::CreateExtras() {
     PopupMenu1->addAction(aShowCaption);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aAllFormats);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(aStepAside);
 }
 
 void TViewer::ExtrasUpdate() {
@@ -91,6 +97,7 @@ void TViewer::CheckSwitches() {
     aShuffle->setChecked(ViewerOptions->ShuffleDeck);
     aShowCaption->setChecked(ViewerOptions->ShowCaption);
     aAllFormats->setChecked(ViewerOptions->AllPictureFormats);
+    aStepAside->setChecked(ViewerOptions->StepAsideFullScreen);
 }
 
 void TViewer::ApplyExtras() {
@@ -100,6 +107,8 @@ void TViewer::ApplyExtras() {
     ViewerPictures->AllFormats = ViewerOptions->AllPictureFormats;
     Library_->AllFormats = ViewerOptions->AllPictureFormats;
     Loader().AllFormats = ViewerOptions->AllPictureFormats;
+    FullScreenCovered(FullScreenCovered_);
+    CheckQuietHours();
     UpdateHold();
     update();
 }
@@ -153,10 +162,15 @@ void TViewer::aShowCaptionExecute(bool on) {
     SaveSwitch(&TViewerOptions::ShowCaption, on);
 }
 
+void TViewer::aStepAsideExecute(bool on) {
+    SaveSwitch(&TViewerOptions::StepAsideFullScreen, on);
+}
+
 void TViewer::UpdateHold() {
     // The pause command and the pointer hold the show each on their own; it runs again, a full
     // interval later, once neither does.
-    const bool held = Paused_ || (Hovered_ && ViewerOptions && ViewerOptions->PauseOnHover);
+    const bool held =
+        Paused_ || (Hovered_ && ViewerOptions && ViewerOptions->PauseOnHover) || HeldAside();
     if (held == Timer1->Held())
         return;
     Timer1->SetHeld(held);

@@ -24,6 +24,8 @@ mkdir -p "$GLIMMORA_CONFIG"
 # The photo index lives below XDG_DATA_HOME; each test has its own too.
 GLIMMORA_DATA=$E2E_TMP/data
 INDEX=$GLIMMORA_DATA/glimmora/index.sqlite
+# And keeps pictures as drawn below XDG_CACHE_HOME: each test starts with none.
+GLIMMORA_CACHE=$E2E_TMP/cache
 
 # Set by start_glimmora for the instance started last. TRACE_MARK is the number of trace
 # lines that the trace helpers skip, so that a wait sees only what happened after a mark.
@@ -107,7 +109,7 @@ launch_glimmora() {
   TRACE=$E2E_TMP/trace.$e2e_instances
   TRACE_MARK=0
   : >"$TRACE"
-  XDG_CONFIG_HOME=$GLIMMORA_CONFIG XDG_DATA_HOME=$GLIMMORA_DATA GLIMMORA_TRACE=$TRACE \
+  XDG_CONFIG_HOME=$GLIMMORA_CONFIG XDG_DATA_HOME=$GLIMMORA_DATA XDG_CACHE_HOME=$GLIMMORA_CACHE GLIMMORA_TRACE=$TRACE \
     "$GLIMMORA_BIN" "$@" </dev/null >"$E2E_TMP/output.$e2e_instances" 2>&1 &
   GLIMMORA_PID=$!
   e2e_pids+=("$GLIMMORA_PID")

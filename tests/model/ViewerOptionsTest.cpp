@@ -157,7 +157,10 @@ TEST_F(TViewerOptionsTest, SavingNoFoldersWritesDirectory0TheFifteenValuesThenTh
                                                        "\"ShowCaption\"=dword:00000001",
                                                        "\"AllPictureFormats\"=dword:00000000",
                                                        "\"NoTrayHintShown\"=dword:00000000",
-                                                       "\"WaylandNoteShown\"=dword:00000000"}));
+                                                       "\"WaylandNoteShown\"=dword:00000000",
+                                                       "\"StepAsideFullScreen\"=dword:00000001",
+                                                       "\"QuietFrom\"=dword:ffffffff",
+                                                       "\"QuietTo\"=dword:ffffffff"}));
 }
 
 TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
@@ -170,6 +173,9 @@ TEST_F(TViewerOptionsTest, AnOlderFileLoadsWithTheExtrasAtTheirDefaults) {
     EXPECT_TRUE(options->ShowCaption);
     EXPECT_FALSE(options->AllPictureFormats);
     EXPECT_FALSE(options->NoTrayHintShown);
+    EXPECT_TRUE(options->StepAsideFullScreen);
+    EXPECT_EQ(options->QuietFrom, -1);
+    EXPECT_EQ(options->QuietTo, -1);
 }
 
 TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
@@ -178,12 +184,18 @@ TEST_F(TViewerOptionsTest, TheExtrasAreSavedAndLoadedBack) {
         options.ShuffleDeck = true;
         options.PauseOnHover = false;
         options.ShowCaption = false;
+        options.StepAsideFullScreen = false;
+        options.QuietFrom = 22 * 60;
+        options.QuietTo = 7 * 60 + 30;
         options.SaveToRegistry();
     }
     auto options = Load();
     EXPECT_TRUE(options->ShuffleDeck);
     EXPECT_FALSE(options->PauseOnHover);
     EXPECT_FALSE(options->ShowCaption);
+    EXPECT_FALSE(options->StepAsideFullScreen);
+    EXPECT_EQ(options->QuietFrom, 22 * 60);
+    EXPECT_EQ(options->QuietTo, 7 * 60 + 30);
 }
 
 TEST_F(TViewerOptionsTest, FolderWalkEndsAtTheFirstMissingNumber) {
@@ -238,7 +250,7 @@ TEST_F(TViewerOptionsTest, FoldersAreSavedSortedAndRenumbered) {
              "\"\n\"Directory4\"=\"\"\n\"Directory9\"=\"" + c + "\"\n\"Other\"=dword:1\n");
     Load()->SaveToRegistry();
     const auto values = SavedValues();
-    ASSERT_EQ(values.size(), 19u + 6u); // Directory0..3, fifteen values, six extras
+    ASSERT_EQ(values.size(), 19u + 9u); // Directory0..3, fifteen values, nine extras
     EXPECT_EQ(values[1], "\"Directory1\"=\"" + a + "\"");
     EXPECT_EQ(values[2], "\"Directory2\"=\"" + b + "\"");
     EXPECT_EQ(values[3], "\"Directory3\"=\"" + c + "\"");

@@ -369,4 +369,38 @@ TEST_F(PictureLoaderTest, AProgressiveFileFoundWholeIsCheckedAgainOnlyOnceChange
     EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(PictureLoaderTest, AHiddenFrameMovesOnByNameAndReadsOnlyOnceShownAgain) {
+    TViewer& viewer = StartShown();
+    const auto pictures = viewer.ViewerPictures->Pictures;
+    // Widths 100, 200, 300 for a, b and c.
+    const auto widthOf = [](const std::string& path) { return 100 * (NameOf(path)[0] - 'a' + 1); };
+    Show(pictures[0]);
+    ASSERT_TRUE(TPictureLoader::WaitForThreads(60000));
+    viewer.hide();
+    const auto reads = [&] {
+        int all = 0;
+        for (const auto& path : pictures)
+            all += Fs.Reads(path);
+        return all;
+    };
+    const int before = reads();
+    for (int tick = 0; tick < 4; ++tick) {
+        emit viewer.Timer1->Timeout();
+        // The show moves on, named in the title, and nothing waits for a picture.
+        EXPECT_EQ(ShownName(), NameOf(viewer.ViewerPictures->History.back()));
+        EXPECT_FALSE(viewer.PicturePending());
+        EXPECT_TRUE(viewer.AheadPath().empty());
+    }
+    ASSERT_TRUE(TPictureLoader::WaitForThreads(60000));
+    EXPECT_EQ(reads(), before);
+    EXPECT_EQ(viewer.Width(), widthOf(pictures[0])); // still the first picture's window
+    // Shown again, the show's picture is read and drawn.
+    const std::string current = viewer.ViewerPictures->History.back();
+    viewer.show();
+    WaitForPicture();
+    EXPECT_EQ(ShownName(), NameOf(current));
+    EXPECT_EQ(viewer.Width(), widthOf(current));
+    EXPECT_TRUE(Errors.empty());
+}
+
 } // namespace

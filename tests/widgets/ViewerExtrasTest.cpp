@@ -65,7 +65,8 @@ TEST_F(ViewerExtrasTest, TheExtrasFollowTheFourCommandsInTheirOrder) {
                      QStringLiteral("-"), QStringLiteral("&Pause slide show"),
                      QStringLiteral("Pause under the poin&ter"),
                      QStringLiteral("Random order, &no repeats"), QStringLiteral("Show &caption"),
-                     QStringLiteral("-"), QStringLiteral("Also PNG, &WebP, HEIF and AVIF")}));
+                     QStringLiteral("-"), QStringLiteral("Also PNG, &WebP, HEIF and AVIF"),
+                     QStringLiteral("-"), QStringLiteral("Step asi&de for full-screen programs")}));
 }
 
 TEST_F(ViewerExtrasTest, PauseHoldsTheShowThroughKeyStepsAndIntervalChanges) {
