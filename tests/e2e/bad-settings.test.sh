@@ -12,6 +12,10 @@ wait_trace 10 error || fail "no error was reported for an unreadable settings fi
 [[ $(trace_text error) == *"$SETTINGS"* ]] ||
   fail "the error does not name the settings file: $(trace_text error)"
 box=$(wait_window 10 "Glimmora" "$GLIMMORA_PID") || fail "no error box captioned \"Glimmora\""
+# No folder is chosen, so the options dialog opens beside the box and takes the focus when it
+# comes: the box is given the focus once the dialog is there.
+wait_window 10 "Glimmora Options" "$GLIMMORA_PID" >/dev/null ||
+  fail "the options dialog did not open with no folder chosen"
 focus_window "$box"
 send_keys Return
 wait_for 10 window_gone "Glimmora" "$GLIMMORA_PID" || fail "Enter did not close the error box"
