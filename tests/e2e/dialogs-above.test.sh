@@ -14,8 +14,12 @@ click_title_bar() {
   click_at "$((x + 30))" "$((y + top / 2))" 1
 }
 
-# The viewer in the middle of the screen, where the dialogs open.
-write_settings ViewerLeft=470 ViewerTop=330 ViewerWidth=340 ViewerHeight=255
+# The viewer in the middle of the screen, where the dialogs open. A folder is chosen, so the
+# options dialog opens only when asked for (with none it opens by itself, and a menu open at
+# that moment would close); the show stands still.
+make_pictures "$E2E_TMP/photos" 1
+write_settings ViewerLeft=470 ViewerTop=330 ViewerWidth=340 ViewerHeight=255 \
+  Directory1="$E2E_TMP/photos" TimerDelay=0
 xmessage -geometry +420+280 "another program's window" &
 other_pid=$!
 e2e_platform_cleanup() { kill "$other_pid" 2>/dev/null || true; }
