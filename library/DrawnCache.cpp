@@ -113,6 +113,8 @@ TDrawnEntry TDrawnCache::Find(const TDrawnKey& key) {
     THeader header{};
     TDrawnEntry entry;
     const auto damaged = [&] {
+        // Closed first: Windows removes no file that is open.
+        file.close();
         Forget(name);
         return TDrawnEntry();
     };
@@ -192,11 +194,17 @@ void TDrawnCache::Keep(const TDrawnKey& key, const TDrawnEntry& entry) {
         {text.data(), text.size()},
         {reinterpret_cast<const char*>(pixels.constBits()), std::size_t(bytes)}};
     // Written aside and renamed, so a reader never sees half an entry.
-    if (!Writer_(temp, parts) ||
-        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData())) {
+    if (!Writer_(temp, parts)) {
         QFile::remove(temp);
         std::lock_guard<std::mutex> lock(Lock_);
         Writing_ = false;
+        return;
+    }
+    // An older entry of the key goes first (no rename replaces a file on Windows); where it
+    // cannot go (a reader has it open on Windows), it stays, and this one is dropped.
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
         return;
     }
     std::lock_guard<std::mutex> lock(Lock_);
