@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QOperatingSystemVersion>
 #include <QStandardPaths>
 
 #include <QStandardPaths>
@@ -107,9 +108,12 @@ int main(int argc, char* argv[]) {
         viewer->CheckQuietHours();
     }
     // Only the folder's name is taken here: the cache touches the disk on the loader's threads.
-    viewer->UseDrawnCache(std::make_shared<TDrawnCache>(
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-        QStringLiteral("/drawn")));
+    // Not on Windows for now: there the program fails at its first photo with the cache in use,
+    // and Windows decodes every slide until that is found.
+    if (QOperatingSystemVersion::currentType() != QOperatingSystemVersion::Windows)
+        viewer->UseDrawnCache(std::make_shared<TDrawnCache>(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+            QStringLiteral("/drawn")));
     // Nobody looks at a locked screen: the show holds until it is unlocked.
     const TScreenLock* lock = TScreenLock::Make(viewer.get());
     QObject::connect(lock, &TScreenLock::LockChanged, viewer.get(),
