@@ -103,8 +103,10 @@ int MarkedPixels(const QImage& image, int x, const QColor& window) {
 }
 
 TEST_P(DarkPaletteTest, TickMarksStandOutFromTheWindow) {
+    // A widget does not own the style it is given; this one outlives the slider.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     TTickSlider slider;
-    slider.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    slider.setStyle(fusion.get());
     slider.setPalette(Palette);
     slider.setAutoFillBackground(true);
     slider.setOrientation(Qt::Horizontal);
