@@ -35,9 +35,12 @@ for target in "${targets[@]}"; do
   echo "fuzzing $target for ${seconds}s (log: $log)"
   seeds=tests/fuzz/corpus/$target
   [ -d "$seeds" ] || seeds=build/fuzz/tests/fuzz/seeds/$target
+  # Any one allocation over 2 GB is a finding. The whole process may grow to 4 GB: after some
+  # 700,000 PNG runs in a minute its resident memory passes 2 GB, though no input alone takes
+  # more than about 50 MB.
   if build/fuzz/tests/fuzz/glimmora_fuzz_"$target" "$work" "$seeds" \
       tests/fuzz/regressions/"$target" -dict=tests/fuzz/"$target".dict \
-      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -malloc_limit_mb=2048 \
       -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$log" 2>&1; then
     result=ok
   else
